@@ -7,6 +7,7 @@
 #include "platform/pictures_ui.h"
 #include "platform/qtstrings_ui.h"
 #include "platform/uihooks.h"
+#include "shell/msgdlg_ui.h"
 #include "util/fileutils.h"
 
 #include <QCheckBox>
@@ -110,14 +111,14 @@ TfrmNews::TfrmNews(QWidget* parent) : QWidget(parent, Qt::Window), FManager(std:
     layout->addWidget(StatusBar);
 
     tmrNewsUpdate.setInterval(kNewsUpdateInterval);
-    connect(&tmrNewsUpdate, &QTimer::timeout, this, [this] { btnUpdateClick(); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connect(chkStartUp, &QCheckBox::clicked, this, [this](bool on) {
-        ShowAtStartUp = on;
-        if (OnStartUpChange) OnStartUpChange(on);
-    });
-    connect(trvNews, &QTreeWidget::itemClicked, this, [this] { trvNewsClick(); });
-    connect(trvNews, &QTreeWidget::itemActivated, this, [this] { trvNewsClick(); });
+    connect(&tmrNewsUpdate, &QTimer::timeout, this, Reported([this] { btnUpdateClick(); }));
+    connect(btnUpdate, &QPushButton::clicked, this, Reported([this] { btnUpdateClick(); }));
+    connect(chkStartUp, &QCheckBox::clicked, this, Reported([this](bool on) {
+                ShowAtStartUp = on;
+                if (OnStartUpChange) OnStartUpChange(on);
+            }));
+    connect(trvNews, &QTreeWidget::itemClicked, this, Reported([this] { trvNewsClick(); }));
+    connect(trvNews, &QTreeWidget::itemActivated, this, Reported([this] { trvNewsClick(); }));
     // Updates run every five minutes from creation until the window is first closed.
     tmrNewsUpdate.start();
 }

@@ -4,6 +4,7 @@
 #include "net/recitation.h"
 #include "platform/dialogs_ui.h"
 #include "platform/qtstrings_ui.h"
+#include "shell/msgdlg_ui.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -126,13 +127,13 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
     btnOK->setDefault(true);
     btnCancel->SetModalResult(mrCancel);
 
-    connect(chkRemoteAudio, &QCheckBox::toggled, this, [this] { chkRemoteAudioClick(); });
-    connect(VrnButton2, &QPushButton::clicked, this, [this] { VrnButton2Click(); });
-    connect(VrnButton3, &QPushButton::clicked, this, [this] { VrnButton3Click(); });
-    connect(VrnButton4, &QPushButton::clicked, this, [this] { VrnButton4Click(); });
-    connect(btnDefaults, &QPushButton::clicked, this, [this] { btnDefaultsClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(chkRemoteAudio, &QCheckBox::toggled, this, Reported([this] { chkRemoteAudioClick(); }));
+    connect(VrnButton2, &QPushButton::clicked, this, Reported([this] { VrnButton2Click(); }));
+    connect(VrnButton3, &QPushButton::clicked, this, Reported([this] { VrnButton3Click(); }));
+    connect(VrnButton4, &QPushButton::clicked, this, Reported([this] { VrnButton4Click(); }));
+    connect(btnDefaults, &QPushButton::clicked, this, Reported([this] { btnDefaultsClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, Reported([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Reported([this] { done(mrCancel); }));
 }
 
 TfrmRemoteAudioDlg::~TfrmRemoteAudioDlg() {

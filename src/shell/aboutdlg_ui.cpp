@@ -8,6 +8,7 @@
 #include "platform/pictures_ui.h"
 #include "platform/qtstrings_ui.h"
 #include "shell/appbase.h"
+#include "shell/msgdlg_ui.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -98,7 +99,7 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
     btnOK->setGeometry(426 - 14 - 75, 392 - 14 - 25, 75, 25);
     btnOK->SetModalResult(mrOk);
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnOK, &QPushButton::clicked, this, Reported([this] { done(mrOk); }));
 }
 
 TfrmAboutDlg::~TfrmAboutDlg() {

@@ -115,7 +115,7 @@ TfrmMain::TfrmMain(TfrmInit* initForm, TMainWindowOptions options, QWidget* pare
     if (!frmMain) frmMain = this;
     tmrStartUp.setSingleShot(true);
     tmrStartUp.setInterval(1000);
-    connect(&tmrStartUp, &QTimer::timeout, this, [this] { tmrStartUpTimer(); });
+    connect(&tmrStartUp, &QTimer::timeout, this, Reported([this] { tmrStartUpTimer(); }));
     BuildWindow();
     BuildMenus();
     try {
@@ -125,7 +125,7 @@ TfrmMain::TfrmMain(TfrmInit* initForm, TMainWindowOptions options, QWidget* pare
         ShowErrorReport(e.what());
     }
     connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager& m) { CommitDataRequest(m); });
+            Reported([this](QSessionManager& m) { CommitDataRequest(m); }));
 }
 
 TfrmMain::~TfrmMain() {
@@ -346,37 +346,38 @@ void TfrmMain::BuildWindow() {
     statusBar()->setStyleSheet("QStatusBar { background: black; color: white; } QLabel { color: white; }");
 
     // Handlers.
-    connect(trvProphets, &QTreeWidget::currentItemChanged, this, [this] {
-        ShowSelection();
-        if (Navigation) Navigation->PageShown();
-    });
+    connect(trvProphets, &QTreeWidget::currentItemChanged, this, Reported([this] {
+                ShowSelection();
+                if (Navigation) Navigation->PageShown();
+            }));
     connect(trvOutlineComposite, &QTreeWidget::currentItemChanged, this,
-            [this] { OutlineSelectionChanged(trvOutlineComposite); });
+            Reported([this] { OutlineSelectionChanged(trvOutlineComposite); }));
     connect(trvOutlineTopical, &QTreeWidget::currentItemChanged, this,
-            [this] { OutlineSelectionChanged(trvOutlineTopical); });
+            Reported([this] { OutlineSelectionChanged(trvOutlineTopical); }));
     // A click on the already selected outline item goes there again.
     connect(trvOutlineComposite, &QTreeWidget::itemClicked, this,
-            [this] { OutlineSelectionChanged(trvOutlineComposite); });
+            Reported([this] { OutlineSelectionChanged(trvOutlineComposite); }));
     connect(trvOutlineTopical, &QTreeWidget::itemClicked, this,
-            [this] { OutlineSelectionChanged(trvOutlineTopical); });
-    connect(rbOutlineComposite, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) SetOutlineMode(2);
-    });
-    connect(rbOutlineTopical, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) SetOutlineMode(1);
-    });
-    connect(rbOutlineNone, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) SetOutlineMode(0);
-    });
-    connect(Browser, &TVrnHTML::HotSpotClick, this, [this](const std::string& link) { DispatchLink(link); });
-    connect(Browser, &TVrnHTML::DoubleClicked, this, [this] {
-        if (frmGloss) frmGloss->ShowWord(Trim(Browser->SelectedText()), true);
-    });
+            Reported([this] { OutlineSelectionChanged(trvOutlineTopical); }));
+    connect(rbOutlineComposite, &QRadioButton::toggled, this, Reported([this](bool on) {
+                if (on) SetOutlineMode(2);
+            }));
+    connect(rbOutlineTopical, &QRadioButton::toggled, this, Reported([this](bool on) {
+                if (on) SetOutlineMode(1);
+            }));
+    connect(rbOutlineNone, &QRadioButton::toggled, this, Reported([this](bool on) {
+                if (on) SetOutlineMode(0);
+            }));
+    connect(Browser, &TVrnHTML::HotSpotClick, this,
+            Reported([this](const std::string& link) { DispatchLink(link); }));
+    connect(Browser, &TVrnHTML::DoubleClicked, this, Reported([this] {
+                if (frmGloss) frmGloss->ShowWord(Trim(Browser->SelectedText()), true);
+            }));
     Browser->SetImageRequest([this](const std::string& name) { return BrowserImageRequest(name); });
-    connect(btnAddBookmark, &QPushButton::clicked, this, [this] { AddBookmark(); });
-    connect(VrnButton3, &QPushButton::clicked, this, [] {
-        if (frmBookmarks) frmBookmarks->ShowBookmarks();
-    });
+    connect(btnAddBookmark, &QPushButton::clicked, this, Reported([this] { AddBookmark(); }));
+    connect(VrnButton3, &QPushButton::clicked, this, Reported([] {
+                if (frmBookmarks) frmBookmarks->ShowBookmarks();
+            }));
 }
 
 void TfrmMain::BuildMenus() {
@@ -387,7 +388,7 @@ void TfrmMain::BuildMenus() {
                        "QMenuBar::item:selected { background: #404040; }");
     QMenu* file = bar->addMenu("&File");
     mnuExit = file->addAction("E&xit Halvora");
-    connect(mnuExit, &QAction::triggered, this, [] { qApp->quit(); });
+    connect(mnuExit, &QAction::triggered, this, Reported([] { qApp->quit(); }));
     QMenu* tools = bar->addMenu("&Tools");
     tools->addAction("Glossary of Islamic Terms", this, [] {
         if (frmGloss) frmGloss->ShowLookup();
@@ -404,29 +405,29 @@ void TfrmMain::BuildMenus() {
         if (frmPrefsDlg) frmPrefsDlg->Execute();
     });
     mnuiRemoteAudio = options->addAction("Remote Audio");
-    connect(mnuiRemoteAudio, &QAction::triggered, this, [] {
-        if (frmRemoteAudioDlg) frmRemoteAudioDlg->OpenSettings();
-    });
+    connect(mnuiRemoteAudio, &QAction::triggered, this, Reported([] {
+                if (frmRemoteAudioDlg) frmRemoteAudioDlg->OpenSettings();
+            }));
     VerifyAntiTamperSecurity1 = options->addAction("Verify Software");
-    connect(VerifyAntiTamperSecurity1, &QAction::triggered, this, [] {
-        if (frmVerifydlg) frmVerifydlg->ShowVerify();
-    });
+    connect(VerifyAntiTamperSecurity1, &QAction::triggered, this, Reported([] {
+                if (frmVerifydlg) frmVerifydlg->ShowVerify();
+            }));
     QMenu* about = bar->addMenu("&About");
     mnuAbout = about->addAction("About Halvora");
-    connect(mnuAbout, &QAction::triggered, this, [] {
-        if (frmAboutDlg) ExecModal(*frmAboutDlg);
-    });
+    connect(mnuAbout, &QAction::triggered, this, Reported([] {
+                if (frmAboutDlg) ExecModal(*frmAboutDlg);
+            }));
     about->addAction("Visit the Halvora web site", this, [this] {
         TVrnURLLabel::OpenAddress(utHTTP, lblURLTarnwick->URL());
     });
     about->addSeparator();
     TarnwickDirectNews1 = about->addAction("Tarnwick Direct (News)");
-    connect(TarnwickDirectNews1, &QAction::triggered, this, [] {
-        if (frmNews) {
-            frmNews->show();
-            frmNews->raise();
-        }
-    });
+    connect(TarnwickDirectNews1, &QAction::triggered, this, Reported([] {
+                if (frmNews) {
+                    frmNews->show();
+                    frmNews->raise();
+                }
+            }));
     for (QMenu* m : {file, tools, options, about}) VrnMainMenuStyle1->Attach(m);
     Navigation = new TReaderNavigation(this);
     Navigation->AddMenus(bar, tools);
@@ -436,13 +437,15 @@ void TfrmMain::BuildMenus() {
     pmnuTools->addSeparator();
     pmnuiCopyText = pmnuTools->addAction("Copy Text");
     VrnPopUpMenuStyle1->Attach(pmnuTools);
-    connect(pmnuiAddBookmark, &QAction::triggered, this, [this] { AddBookmark(); });
-    connect(pmnuiCopyText, &QAction::triggered, this, [this] { CopyText(); });
-    connect(pmnuTools, &QMenu::aboutToShow, this, [this] { UpdateOutlineMenu(); });
+    connect(pmnuiAddBookmark, &QAction::triggered, this, Reported([this] { AddBookmark(); }));
+    connect(pmnuiCopyText, &QAction::triggered, this, Reported([this] { CopyText(); }));
+    connect(pmnuTools, &QMenu::aboutToShow, this, Reported([this] { UpdateOutlineMenu(); }));
     for (TVrnTreeView* t : {trvOutlineComposite, trvOutlineTopical}) {
         t->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(t, &QWidget::customContextMenuRequested, this,
-                [this, t](const QPoint& pos) { pmnuTools->popup(t->viewport()->mapToGlobal(pos)); });
+                Reported([this, t](const QPoint& pos) {
+                    pmnuTools->popup(t->viewport()->mapToGlobal(pos));
+                }));
     }
 }
 

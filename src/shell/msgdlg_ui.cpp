@@ -225,13 +225,21 @@ THalvoraApplication::THalvoraApplication(int& argc, char** argv) : QApplication(
     setDesktopFileName(QStringLiteral("halvora"));
 }
 
-bool THalvoraApplication::notify(QObject* receiver, QEvent* event) {
+void ReportCurrentException() {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const std::exception& e) {
         ShowErrorReport(e.what());
     } catch (...) {
         ShowErrorReport("Unknown software error");
+    }
+}
+
+bool THalvoraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
     }
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class QFrame;
 class QLabel;
@@ -65,9 +66,28 @@ int ShowMsgDlg(uint8_t kind, int32_t height, uint16_t buttons, const std::string
 // The general error report: "A Software Error has occured!" with the error's
 // message; the program carries on after OK.
 void ShowErrorReport(const std::string& errorMessage);
+// The error report for the exception being handled (inside a catch).
+void ReportCurrentException();
+
+// A slot that reports its own failure. Qt's widgets are built without
+// exception support: an exception unwinding through them to the application's
+// catch-all skips their clean-up and leaves a button pressed or memory held.
+template <class F, class R, class... A> auto ReportedImpl(F f, R (F::*)(A...) const) {
+    return [f = std::move(f)](A... args) {
+        try {
+            f(std::forward<A>(args)...);
+        } catch (...) {
+            ReportCurrentException();
+        }
+    };
+}
+template <class F> auto Reported(F f) {
+    return ReportedImpl(std::move(f), &F::operator());
+}
 
 // The application object: every exception that escapes an event handler, a
 // slot or a timer ends in the error report instead of ending the program.
+// Slots are wrapped in Reported, so this is the last resort.
 class THalvoraApplication : public QApplication {
     Q_OBJECT
 public:

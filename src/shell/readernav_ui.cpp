@@ -6,6 +6,7 @@
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "shell/mainform_ui.h"
+#include "shell/msgdlg_ui.h"
 #include "shell/prefs.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/searchform_ui.h"
@@ -22,9 +23,11 @@
 TReaderNavigation::TReaderNavigation(TfrmMain* main) : QObject(main), FMain(main) {
     FState = LoadReadingState();
     FMain->Browser->SetZoom(FState.Zoom);
-    connect(FMain->Browser, &TVrnHTML::ZoomRequested, this, [this](int step) { SetZoom(FState.Zoom + step); });
+    connect(FMain->Browser, &TVrnHTML::ZoomRequested, this,
+            Reported([this](int step) { SetZoom(FState.Zoom + step); }));
     // The reader's scrolling moves the current entry's position with it.
-    connect(FMain->Browser->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RememberPosition(); });
+    connect(FMain->Browser->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            Reported([this] { RememberPosition(); }));
     // The mouse's back and forward buttons, anywhere in the main window.
     qApp->installEventFilter(this);
     UpdateActions();
@@ -33,7 +36,7 @@ TReaderNavigation::TReaderNavigation(TfrmMain* main) : QObject(main), FMain(main
 void TReaderNavigation::AddMenus(QMenuBar* bar, QMenu* tools) {
     mnuiSearch = new QAction(QStringLiteral("Search..."), FMain);
     mnuiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(mnuiSearch, &QAction::triggered, this, [this] { ShowSearch(); });
+    connect(mnuiSearch, &QAction::triggered, this, Reported([this] { ShowSearch(); }));
     QList<QAction*> items = tools->actions();
     tools->insertAction(items.size() > 2 ? items[2] : nullptr, mnuiSearch);
 
@@ -60,11 +63,11 @@ void TReaderNavigation::AddMenus(QMenuBar* bar, QMenu* tools) {
         a->setShortcutContext(Qt::WindowShortcut);
         FMain->addAction(a);
     }
-    connect(mnuiBack, &QAction::triggered, this, [this] { GoBack(); });
-    connect(mnuiForward, &QAction::triggered, this, [this] { GoForward(); });
-    connect(mnuiZoomIn, &QAction::triggered, this, [this] { SetZoom(FState.Zoom + 1); });
-    connect(mnuiZoomOut, &QAction::triggered, this, [this] { SetZoom(FState.Zoom - 1); });
-    connect(mnuiZoomNormal, &QAction::triggered, this, [this] { SetZoom(0); });
+    connect(mnuiBack, &QAction::triggered, this, Reported([this] { GoBack(); }));
+    connect(mnuiForward, &QAction::triggered, this, Reported([this] { GoForward(); }));
+    connect(mnuiZoomIn, &QAction::triggered, this, Reported([this] { SetZoom(FState.Zoom + 1); }));
+    connect(mnuiZoomOut, &QAction::triggered, this, Reported([this] { SetZoom(FState.Zoom - 1); }));
+    connect(mnuiZoomNormal, &QAction::triggered, this, Reported([this] { SetZoom(0); }));
     if (FMain->VrnMainMenuStyle1) FMain->VrnMainMenuStyle1->Attach(view);
     UpdateActions();
 }

@@ -6,6 +6,7 @@
 #include "platform/dialogs_ui.h"
 #include "platform/qtstrings_ui.h"
 #include "platform/uihooks.h"
+#include "shell/msgdlg_ui.h"
 #include "storage/verification.h"
 
 #include <QCloseEvent>
@@ -111,12 +112,12 @@ TfrmVerifydlg::TfrmVerifydlg(QWidget* parent, TepScheme* scheme, TVerificationMa
     btnOK = new TVrnButton(QStringLiteral("OK"), this);
     btnOK->setGeometry(273, 230, 75, 25);
     btnOK->SetModalResult(1);
-    connect(btnVerify, &QPushButton::clicked, this, &TfrmVerifydlg::btnVerifyClick);
+    connect(btnVerify, &QPushButton::clicked, this, Reported([this] { btnVerifyClick(); }));
 
     tmrVerify.setInterval(500);
     tmrVerify.setSingleShot(true);
     tmrVerify.setTimerType(Qt::PreciseTimer);
-    connect(&tmrVerify, &QTimer::timeout, this, &TfrmVerifydlg::tmrVerifyTimer);
+    connect(&tmrVerify, &QTimer::timeout, this, Reported([this] { tmrVerifyTimer(); }));
 
     // The program's dialog shows the signatures modules compute while it exists.
     if (!frmVerifydlg) {

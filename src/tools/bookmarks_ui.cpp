@@ -153,14 +153,18 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnGo);
     layout->addLayout(buttons);
 
-    connect(lsvBookmarks, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-    connect(lsvBookmarks, &QTreeWidget::itemDoubleClicked, this, [this] { GoToBookmark(); });
-    connect(lsvBookmarks, &QTreeWidget::itemChanged, this, &TfrmBookmarks::lsvBookmarksEdited);
-    connect(btnGo, &QPushButton::clicked, this, [this] { GoToBookmark(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteBookmark(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { ImportBookmarks(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { ExportBookmarks(); });
-    connect(btnClearAll, &QPushButton::clicked, this, [this] { ClearBookmarks(); });
+    connect(lsvBookmarks, &QTreeWidget::itemSelectionChanged, this,
+            Reported([this] { UpdateButtons(); }));
+    connect(lsvBookmarks, &QTreeWidget::itemDoubleClicked, this,
+            Reported([this] { GoToBookmark(); }));
+    connect(
+        lsvBookmarks, &QTreeWidget::itemChanged, this,
+        Reported([this](QTreeWidgetItem* item, int column) { lsvBookmarksEdited(item, column); }));
+    connect(btnGo, &QPushButton::clicked, this, Reported([this] { GoToBookmark(); }));
+    connect(btnDelete, &QPushButton::clicked, this, Reported([this] { DeleteBookmark(); }));
+    connect(btnImport, &QPushButton::clicked, this, Reported([this] { ImportBookmarks(); }));
+    connect(btnExport, &QPushButton::clicked, this, Reported([this] { ExportBookmarks(); }));
+    connect(btnClearAll, &QPushButton::clicked, this, Reported([this] { ClearBookmarks(); }));
     UpdateButtons();
 
     if (!frmBookmarks) frmBookmarks = this;

@@ -8,6 +8,7 @@
 #include "pages/controlutils_ui.h"
 #include "platform/qtstrings_ui.h"
 #include "shell/appbase.h"
+#include "shell/msgdlg_ui.h"
 #include "tools/spelling.h"
 #include "util/strutils.h"
 
@@ -187,9 +188,12 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     pmnuWQuery = new QMenu(this);
     pmnuiCopyPrefSpelling = pmnuWQuery->addAction("Copy Preferred Spelling");
     FMenuStyle->Attach(pmnuWQuery);
-    connect(pmnuiCopyPrefSpelling, &QAction::triggered, this, [this] { pmnuiCopyPrefSpellingClick(); });
+    connect(pmnuiCopyPrefSpelling, &QAction::triggered, this,
+            Reported([this] { pmnuiCopyPrefSpellingClick(); }));
     connect(lblPrefSpelling, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos)); });
+            Reported([this](const QPoint& pos) {
+                pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos));
+            }));
     SetCopyMenu(true);
     lblPrefSpelling->setProperty("tag", 0);
 
@@ -197,24 +201,26 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     FHistory.SetButtons([this](bool on) { btnBack->setEnabled(on); },
                         [this](bool on) { btnForward->setEnabled(on); });
 
-    connect(lbxTerms, &QListWidget::currentRowChanged, this, [this] { lbxTermsClick(); });
-    connect(btnLookUp, &QPushButton::clicked, this, [this] { btnLookUpClick(); });
-    connect(txtTerm, &QLineEdit::textEdited, this, [this] { txtTermKeyUp(); });
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
-    connect(btnForward, &QPushButton::clicked, this, [this] { btnForwardClick(); });
-    connect(btnBookmark, &QPushButton::clicked, this, [this] { btnBookmarkClick(); });
-    connect(btnBookmarks, &QPushButton::clicked, this, [this] { btnBookmarksClick(); });
-    connect(btnWordQuery, &QPushButton::clicked, this, [this] { btnWordQueryClick(); });
-    connect(chkCloseWordQry, &QCheckBox::clicked, this, [this] { chkCloseWordQryClick(); });
-    connect(btnProperSpelling, &QPushButton::clicked, this, [this] { btnProperSpellingClick(); });
+    connect(lbxTerms, &QListWidget::currentRowChanged, this, Reported([this] { lbxTermsClick(); }));
+    connect(btnLookUp, &QPushButton::clicked, this, Reported([this] { btnLookUpClick(); }));
+    connect(txtTerm, &QLineEdit::textEdited, this, Reported([this] { txtTermKeyUp(); }));
+    connect(btnBack, &QPushButton::clicked, this, Reported([this] { btnBackClick(); }));
+    connect(btnForward, &QPushButton::clicked, this, Reported([this] { btnForwardClick(); }));
+    connect(btnBookmark, &QPushButton::clicked, this, Reported([this] { btnBookmarkClick(); }));
+    connect(btnBookmarks, &QPushButton::clicked, this, Reported([this] { btnBookmarksClick(); }));
+    connect(btnWordQuery, &QPushButton::clicked, this, Reported([this] { btnWordQueryClick(); }));
+    connect(chkCloseWordQry, &QCheckBox::clicked, this,
+            Reported([this] { chkCloseWordQryClick(); }));
+    connect(btnProperSpelling, &QPushButton::clicked, this,
+            Reported([this] { btnProperSpellingClick(); }));
     connect(Browser, &TVrnHTML::HotSpotClick, this,
-            [this](const std::string& link) { BrowserHotSpotClick(link); });
+            Reported([this](const std::string& link) { BrowserHotSpotClick(link); }));
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::returnPressed, this, [this] {
-            if (TVrnButton* b = DefaultButton()) b->click();
-        });
+        connect(e, &QLineEdit::returnPressed, this, Reported([this] {
+                    if (TVrnButton* b = DefaultButton()) b->click();
+                }));
     }
     SetDefaultButton(btnLookUp);
     SetLinkColour(FLinkColour);

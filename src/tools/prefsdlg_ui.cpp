@@ -4,6 +4,7 @@
 #include "platform/dialogs_ui.h"
 #include "platform/qtstrings_ui.h"
 #include "shell/mainform_ui.h"
+#include "shell/msgdlg_ui.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -154,9 +155,9 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     HighlightRadios[scGold]->setChecked(true);
     for (auto* radios : {&SchemeRadios, &HighlightRadios})
         for (QRadioButton* rb : *radios)
-            connect(rb, &QRadioButton::toggled, this, [this](bool on) {
-                if (on) ColourClick();
-            });
+            connect(rb, &QRadioButton::toggled, this, Reported([this](bool on) {
+                        if (on) ColourClick();
+                    }));
 
     pnlRightBtns = new QWidget(this);
     pnlRightBtns->setGeometry(264, 0, 87, 281);
@@ -173,9 +174,9 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     btnDefaults = new TVrnButton("Defaults", pnlRightBtns);
     btnDefaults->setGeometry(6, 245, 75, 24);
     for (TVrnButton* b : {btnOK, btnCancel, btnDefaults}) b->setFont(ProgramFont(8));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnDefaults, &QPushButton::clicked, this, [this] { btnDefaultsClick(); });
+    connect(btnOK, &QPushButton::clicked, this, Reported([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Reported([this] { btnCancelClick(); }));
+    connect(btnDefaults, &QPushButton::clicked, this, Reported([this] { btnDefaultsClick(); }));
 
     if (!frmPrefsDlg) frmPrefsDlg = this;
 }

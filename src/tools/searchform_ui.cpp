@@ -9,6 +9,7 @@
 #include "controls/vrntreeview.h"
 #include "pages/composer.h"
 #include "platform/qtstrings_ui.h"
+#include "shell/msgdlg_ui.h"
 #include "util/strutils.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -206,16 +207,17 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     outer->addLayout(buttons);
 
     tmrIndex.setInterval(25);
-    connect(&tmrIndex, &QTimer::timeout, this, &TfrmSearch::CheckIndex);
-    connect(edtQuery, &QLineEdit::returnPressed, this, &TfrmSearch::RunSearch);
-    connect(btnSearch, &QPushButton::clicked, this, &TfrmSearch::RunSearch);
+    connect(&tmrIndex, &QTimer::timeout, this, Reported([this] { CheckIndex(); }));
+    connect(edtQuery, &QLineEdit::returnPressed, this, Reported([this] { RunSearch(); }));
+    connect(btnSearch, &QPushButton::clicked, this, Reported([this] { RunSearch(); }));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     // Enter (below) and a double-click; not the view's activation, which
     // some styles give a single click.
-    connect(trvResults, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+    connect(trvResults, &QTreeWidget::itemDoubleClicked, this,
+            Reported([this] { OpenSelected(); }));
     trvResults->installEventFilter(this);
     connect(trvResults, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); });
+            Reported([this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); }));
     SetStatus(QStringLiteral("Type a word or a \"phrase\" and press Enter."));
 }
 

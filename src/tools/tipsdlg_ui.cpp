@@ -4,6 +4,7 @@
 #include "controls/vrnbutton.h"
 #include "platform/dialogs_ui.h"
 #include "platform/qtstrings_ui.h"
+#include "shell/msgdlg_ui.h"
 #include "shell/prefs.h"
 
 #include <QCheckBox>
@@ -103,9 +104,9 @@ TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
     btnR3->SetModalResult(mrOk);
     for (TVrnButton* b : {btnPrev, btnNext, btnR3}) b->setFont(ProgramFont(8));
 
-    connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    connect(chkStartUpTips, &QCheckBox::clicked, this, [this] { chkStartUpTipsClick(); });
+    connect(btnPrev, &QPushButton::clicked, this, Reported([this] { btnPrevClick(); }));
+    connect(btnNext, &QPushButton::clicked, this, Reported([this] { btnNextClick(); }));
+    connect(chkStartUpTips, &QCheckBox::clicked, this, Reported([this] { chkStartUpTipsClick(); }));
 
     RandomIndex = [](int count) {
         static std::mt19937 generator;
