@@ -34,7 +34,7 @@ cmake --build "$BUILD" --target fuzz_targets -j "${HALVORA_JOBS:-2}"
 ED="$BUILD/halvora"
 SEEDS="$BUILD/fuzz/seeds"
 rm -rf "$SEEDS"
-mkdir -p "$SEEDS"/{pe,cipher,document,glossary,tree,profile,packcheck,httpstatus,bookmarks}
+mkdir -p "$SEEDS"/{pe,cipher,document,glossary,tree,profile,packcheck,httpstatus,bookmarks,news}
 # Whole modules are slow to run many times: the libraries are small ones
 # packed from the edition's sources, the line files the first lines of the
 # shipped ones.
@@ -61,6 +61,11 @@ printf '[General]\r\nStartUpTips=1\r\nMaximise=0\r\n\r\n[RemoteAudio]\r\nRemoteA
 
 printf '0||Adam||The Creation||001000\r\n3||Iblis||Glossary Term: Iblis||Iblis\r\n' \
   >"$SEEDS/bookmarks/HVBookmarks.dbx"
+printf '<[Tarnwick Direct - Data Service]>\r\nhttp://localhost:8020/news.html\r\n7<|>http://localhost:8020/news/7.html<|>A new edition\r\n\r\n 8 <|> news/8.html <|> Recitation \r\n' \
+  >"$SEEDS/news/news"
+printf '<[Tarnwick Direct - Data Service]>\nhttp://localhost:8020/sites.html\nquran<|>Qur'"'"'an sites\nhistory<|>History\n' \
+  >"$SEEDS/news/sites"
+cp "$ROOT"/share/news/*.txt "$SEEDS/news/"
 printf 'HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n' >"$SEEDS/httpstatus/200"
 printf 'HTTP/1.0 404 Not Found\r\nServer: x\r\n\r\n' >"$SEEDS/httpstatus/404"
 

@@ -23,7 +23,13 @@ void TNewsManager::RequestNews(const std::string& url, int count) {
     NewsItems.clear();
     std::string body, header;
     if (!HttpGet({url + "?N=" + std::to_string(count)}, body, header)) return;
+    TakeNewsReply(body);
+}
+
+void TNewsManager::TakeNewsReply(const std::string& body) {
     Connected = true;
+    ServerBusy = false;
+    NewsItems.clear();
     TStringList lines;
     std::vector<TDirectNewsItem> items;
     bool wellFormed = AcceptReply(body, lines);
@@ -55,7 +61,13 @@ void TNewsManager::RequestSites(const std::string& url) {
     SiteItems.clear();
     std::string body, header;
     if (!HttpGet({url}, body, header)) return;
+    TakeSitesReply(body);
+}
+
+void TNewsManager::TakeSitesReply(const std::string& body) {
     Connected = true;
+    ServerBusy = false;
+    SiteItems.clear();
     TStringList lines;
     if (!AcceptReply(body, lines)) {
         ServerBusy = true;

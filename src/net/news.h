@@ -37,6 +37,9 @@ public:
     void RequestNews(const std::string& url, int count);
     // One sites request.
     void RequestSites(const std::string& url);
+    // What a request does with a reply that arrived.
+    void TakeNewsReply(const std::string& body);
+    void TakeSitesReply(const std::string& body);
     // The tree's nodes for the current state (roots, their entries; or the
     // one failure notice).
     TOutline FillTree() const;
