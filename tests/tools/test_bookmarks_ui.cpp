@@ -34,7 +34,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <csignal>
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +70,50 @@ std::string FileOf(const TStringList& records) {
     for (size_t k = 0; k < records.size(); ++k) out += EncipherText(records[k], int32_t(k)) + "\r\n";
     return out;
 }
+
+// While it lives, this thread honours file permissions even as root (whose
+// override is taken out of the effective set and put back afterwards).
+class TPermissionsHonoured {
+public:
+    TPermissionsHonoured() {
+        if (geteuid() != 0 || syscall(SYS_capget, &head_, data_) != 0) return;
+        __user_cap_data_struct lowered[2] = {data_[0], data_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = syscall(SYS_capset, &head_, lowered) == 0;
+    }
+    ~TPermissionsHonoured() {
+        if (lowered_) syscall(SYS_capset, &head_, data_);
+    }
+    TPermissionsHonoured(const TPermissionsHonoured&) = delete;
+    TPermissionsHonoured& operator=(const TPermissionsHonoured&) = delete;
+
+private:
+    __user_cap_header_struct head_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data_[2]{};
+    bool lowered_ = false;
+};
+
+// Files grow no further than the limit while it lives, as on a full disk.
+class TFullDisk {
+public:
+    explicit TFullDisk(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = limit;
+        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TFullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldSignal_);
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
 
 const TBookmark kCommentary{btCommentary, "A note", "On the flood", {}};
 const TBookmark kSearch{btSearchTerm, "Patience", "Search Term: sabr", {"sabr", "12", "Y"}};
@@ -499,6 +549,49 @@ TEST_F(BookmarksTest, ACollectionThatCannotBeKeptIsNeverSavedOver) {
     EXPECT_THROW(bookmarks_->AddGlossaryTermBookmark("Salat"), EInOutError);
     EXPECT_EQ(bookmarks_->Count(), 0); // the row went back out with the failed save
     EXPECT_TRUE(fs::exists(Collection() + "/inside"));
+}
+
+// A save that cannot be made (a read-only folder, a full disk) is reported,
+// the window goes on with what the file holds, and the file is untouched.
+TEST_F(BookmarksTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
+    WriteBookmarkFile(Collection(), {kTerm, kCommentary, kSearch});
+    bookmarks_->show();
+    const std::string before = Bytes(Collection());
+    const std::string folder = UserDataFolder();
+    answers_["Delete Bookmark?"] = mrYes;
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        asked_.clear();
+        Select(1);
+        {
+            std::optional<TPermissionsHonoured> honoured;
+            std::optional<TFullDisk> full;
+            if (readOnly) {
+                fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                fs::perm_options::remove);
+                honoured.emplace();
+            } else {
+                full.emplace(16);
+            }
+            QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
+            honoured.reset();
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        }
+        ASSERT_EQ(Headings(), (std::vector<std::string>{"Delete Bookmark?", "A Software Error has occured!"}));
+        EXPECT_NE(asked_[1].message.find(Collection()), std::string::npos) << asked_[1].message;
+        EXPECT_TRUE(bookmarks_->isVisible());
+        EXPECT_EQ(bookmarks_->Bookmarks(), (std::vector<TBookmark>{kTerm, kCommentary, kSearch}));
+        EXPECT_EQ(Bytes(Collection()), before);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++files;
+        EXPECT_EQ(files, 1) << "a temporary file left beside the collection";
+    }
+    // Once the folder can be written again, the same click saves.
+    asked_.clear();
+    Select(1);
+    QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(Headings(), std::vector<std::string>{"Delete Bookmark?"});
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, (std::vector<TBookmark>{kTerm, kSearch}));
 }
 
 TEST_F(BookmarksTest, ClearAllWritesTheBackupFirst) {
