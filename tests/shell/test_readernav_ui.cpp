@@ -8,6 +8,7 @@
 #include "shell/readernav_ui.h"
 #include "shell/readingstate.h"
 #include "support/edition_fixture.h"
+#include "support/shipped_edition.h"
 #include "util/fileutils.h"
 
 #include <QAction>
@@ -29,25 +30,8 @@ namespace {
 
 class ReaderNavTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = ProgramFolder();
-        SetProgramFolder(HALVORA_PROGRAM_DIR);
-        handlers_ = SetVerificationHandlers({[](const std::string&, const std::string&) {}, [] {}});
-        StoredPrefs() = DefaultPrefs();
-        // A settings folder of each test's own: CTest runs this file's tests side by side.
-        char tmpl[] = "/tmp/hvnavXXXXXX";
-        config_ = mkdtemp(tmpl);
-        oldConfig_ = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    }
-    void TearDown() override {
-        inits_.clear();
-        SetVerificationHandlers(handlers_);
-        SetProgramFolder(old_);
-        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        std::filesystem::remove_all(config_);
-        SetPageReady(false);
-    }
+    TShippedEditionScope edition_; // outlives the windows
+    void TearDown() override { inits_.clear(); }
     std::unique_ptr<TfrmMain> Start() {
         TMainWindowOptions o;
         o.SelfCheck = std::make_unique<TPassingCheck>();
@@ -64,9 +48,6 @@ protected:
         ASSERT_TRUE(finished.wait(5000));
     }
     static TPageLocation::Kind PageKind(TfrmMain& w) { return w.Navigation->CurrentLocation().Page; }
-    std::string old_;
-    TVerificationHandlers handlers_;
-    std::string config_, oldConfig_;
     std::vector<std::unique_ptr<TfrmInit>> inits_; // the start-up windows outlive their main windows
 };
 

@@ -10,6 +10,7 @@
 #include "shell/prefs.h"
 #include "shell/readernav_ui.h"
 #include "support/edition_fixture.h"
+#include "support/shipped_edition.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/searchform_ui.h"
 #include "util/fileutils.h"
@@ -31,16 +32,8 @@ namespace {
 
 class SearchWindowTest : public ::testing::Test {
 protected:
+    TShippedEditionScope edition_; // outlives the windows
     void SetUp() override {
-        old_ = ProgramFolder();
-        SetProgramFolder(HALVORA_PROGRAM_DIR);
-        handlers_ = SetVerificationHandlers({[](const std::string&, const std::string&) {}, [] {}});
-        StoredPrefs() = DefaultPrefs();
-        // A settings folder of each test's own: CTest runs this file's tests side by side.
-        char tmpl[] = "/tmp/hvnavXXXXXX";
-        config_ = mkdtemp(tmpl);
-        oldConfig_ = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         QDir().mkpath(QString(HALVORA_BUILD_DIR) + "/screenshots");
         TMainWindowOptions o;
         o.SelfCheck = std::make_unique<TPassingCheck>();
@@ -55,11 +48,6 @@ protected:
         delete frmSearch;
         w_.reset();
         init_.reset();
-        SetVerificationHandlers(handlers_);
-        SetProgramFolder(old_);
-        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        std::filesystem::remove_all(config_);
-        SetPageReady(false);
     }
     void Shot(QWidget& w, const char* name) {
         QApplication::processEvents();
@@ -97,9 +85,6 @@ protected:
         QString page = Letters(view->toPlainText().mid(c.selectionEnd(), 200));
         EXPECT_TRUE(page.startsWith(after)) << after.toStdString() << " | " << page.toStdString();
     }
-    std::string old_;
-    TVerificationHandlers handlers_;
-    std::string config_, oldConfig_;
     std::unique_ptr<TfrmInit> init_;
     std::unique_ptr<TfrmMain> w_;
 };
