@@ -1,9 +1,5 @@
 // Start-up loading and look-ups on the built sample edition.
-#include "content/documents.h"
-#include "content/glossary.h"
-#include "content/quran.h"
-#include "content/stories.h"
-#include "shell/appbase.h"
+#include "bench_edition.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "util/fileutils.h"
@@ -12,29 +8,12 @@
 
 namespace {
 
-struct NoInit : TfrmInitBase {
-    void SetProgressMax(int32_t) override {}
-    void SetProgress(int32_t) override {}
-};
-
-struct Edition {
-    NoInit init;
-    TQuranDLLHelper quran;
-    TProphetsHelper stories{"HVModule.dll", &quran};
-    TMainDocManager docs;
-    TGlossaryHelper glossary{ProgramFolder() + "QGloss.dbx"};
-
+struct Edition : TBenchEdition {
     void Load() {
-        AppfrmInit = &init;
-        quran.Load();
-        stories.LoadAll();
-        OpenBuiltInDocuments(docs);
-        docs.LoadAll();
-        glossary.Load();
+        LoadModules();
         // The recitation data file: 6240 lines, each under a key of its own.
         TStringList recitation;
         if (ReadFileLines(ProgramFolder() + "QRemoteAud.dbx", recitation)) DecipherLines(recitation);
-        AppfrmInit = nullptr;
     }
 };
 

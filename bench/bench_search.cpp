@@ -1,41 +1,18 @@
 // Full-text search over the built sample edition: the first search, which
 // collects the pages' texts and builds the index (target 300 ms), and later
 // searches (target 10 ms).
-#include "content/documents.h"
-#include "content/glossary.h"
-#include "content/quran.h"
-#include "content/stories.h"
+#include "bench_edition.h"
 #include "pages/composer.h"
 #include "pages/search.h"
-#include "shell/appbase.h"
-#include "util/fileutils.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct NoProgress : TfrmInitBase {
-    void SetProgressMax(int32_t) override {}
-    void SetProgress(int32_t) override {}
-};
-
-struct LoadedEdition {
-    NoProgress init;
-    TQuranDLLHelper quran;
-    TProphetsHelper stories{"HVModule.dll", &quran};
-    TMainDocManager docs;
-    TGlossaryHelper glossary{ProgramFolder() + "QGloss.dbx"};
+struct LoadedEdition : TBenchEdition {
     TPageComposer composer{&docs, &quran, &stories};
 
-    LoadedEdition() {
-        AppfrmInit = &init;
-        quran.Load();
-        stories.LoadAll();
-        OpenBuiltInDocuments(docs);
-        docs.LoadAll();
-        glossary.Load();
-        AppfrmInit = nullptr;
-    }
+    LoadedEdition() { LoadModules(); }
     TSearchSources Sources() { return CollectSearchSources(&docs, &composer, &stories, &quran, &glossary); }
 };
 
