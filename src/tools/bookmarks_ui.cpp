@@ -444,15 +444,20 @@ void TfrmBookmarks::lsvBookmarksEdited(QTreeWidgetItem* item, int column) {
         Qt::QueuedConnection);
 }
 
-void TfrmBookmarks::ImportBookmarks() {
-    if (ShowMsgDlg(mkConfirmation, 164, mbYesNo, kImportText, "Import into your Bookmarks?", true) != mrYes)
-        return;
+TFileDialogRequest TfrmBookmarks::FileRequest(const char* caption) {
     TFileDialogRequest request;
-    request.Caption = QStringLiteral("Select Bookmarks file to Import");
+    request.Caption = QString::fromLatin1(caption);
     request.Filter = QString::fromLatin1(kFilter);
     request.FileName = QStringLiteral("Bookmarks.sbk");
     request.DefaultSuffix = QStringLiteral("sbk");
     request.Parent = this;
+    return request;
+}
+
+void TfrmBookmarks::ImportBookmarks() {
+    if (ShowMsgDlg(mkConfirmation, 164, mbYesNo, kImportText, "Import into your Bookmarks?", true) != mrYes)
+        return;
+    TFileDialogRequest request = FileRequest("Select Bookmarks file to Import");
     std::string path;
     if (!ChooseOpenFile(request, path)) return;
     if (SameFile(path, CollectionFile())) {
@@ -467,13 +472,8 @@ void TfrmBookmarks::ImportBookmarks() {
 void TfrmBookmarks::ExportBookmarks() {
     if (ShowMsgDlg(mkConfirmation, 164, mbYesNo, kExportText, "Export your Bookmarks?", true) != mrYes)
         return;
-    TFileDialogRequest request;
-    request.Caption = QStringLiteral("Select Bookmarks file to Export to");
-    request.Filter = QString::fromLatin1(kFilter);
-    request.FileName = QStringLiteral("Bookmarks.sbk");
-    request.DefaultSuffix = QStringLiteral("sbk");
+    TFileDialogRequest request = FileRequest("Select Bookmarks file to Export to");
     request.ConfirmOverwrite = false; // asked below, in the program's own dialog
-    request.Parent = this;
     std::string path;
     if (!ChooseSaveFile(request, path)) return;
     if (FileExists(path) &&

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct TFileDialogRequest;
+
 class QLabel;
 class QTreeWidgetItem;
 class TVrnButton;
@@ -90,6 +92,8 @@ private:
     void AppendRow(const TBookmark& b);
     void SetRows(const std::vector<TBookmark>& rows);
     void lsvBookmarksEdited(QTreeWidgetItem* item, int column);
+    // The import and export file dialogs' common request.
+    TFileDialogRequest FileRequest(const char* caption);
 
     bool FLoaded = false;
     bool FCopyPending = false;   // the collection could not be read and is not copied yet

@@ -337,16 +337,15 @@ TVrnButton* TfrmGloss::DefaultButton() const {
 
 void TfrmGloss::btnBackClick() {
     FHistory.GoBack();
-    if (FHistory.Current() < 0 || !FGlossary) return;
-    const int i = FGlossary->LookupWord(FHistory[FHistory.Current()]);
-    if (i < 0) return;
-    SelectRow(i);
-    ShowTerm(true);
-    Reveal();
+    ShowHistoryEntry();
 }
 
 void TfrmGloss::btnForwardClick() {
     FHistory.GoForward();
+    ShowHistoryEntry();
+}
+
+void TfrmGloss::ShowHistoryEntry() {
     if (FHistory.Current() < 0 || !FGlossary) return;
     const int i = FGlossary->LookupWord(FHistory[FHistory.Current()]);
     if (i < 0) return;

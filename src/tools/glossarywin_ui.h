@@ -101,6 +101,8 @@ private:
     void FormShow();
     void FillList();
     void SelectRow(int row);
+    // Back and Forward: the entry the history now points at.
+    void ShowHistoryEntry();
     void SetDefaultButton(TVrnButton* button);
     void SetCopyMenu(bool offered);
     void Reveal();
