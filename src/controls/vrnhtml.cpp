@@ -14,8 +14,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 TVrnHTML::TVrnHTML(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
