@@ -69,9 +69,10 @@ void ShowErrorReport(const std::string& errorMessage);
 // The error report for the exception being handled (inside a catch).
 void ReportCurrentException();
 
-// A slot that reports its own failure. Qt's widgets are built without
-// exception support: an exception unwinding through them to the application's
-// catch-all skips their clean-up and leaves a button pressed or memory held.
+// A handler that reports its own failure: a slot, or work an event filter
+// runs. Qt's widgets are built without exception support: an exception
+// unwinding through them to the application's catch-all skips their clean-up
+// and leaves a button pressed or memory held.
 template <class F, class R, class... A> auto ReportedImpl(F f, R (F::*)(A...) const) {
     return [f = std::move(f)](A... args) {
         try {

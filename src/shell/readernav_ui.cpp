@@ -244,7 +244,8 @@ bool TReaderNavigation::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* e = static_cast<QMouseEvent*>(event);
         if (w && w->window() == FMain && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) {
-            Move(e->button() == Qt::BackButton ? -1 : 1);
+            const int step = e->button() == Qt::BackButton ? -1 : 1;
+            Reported([this, step] { Move(step); })();
             return true;
         }
     }

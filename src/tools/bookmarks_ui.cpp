@@ -372,7 +372,7 @@ bool TfrmBookmarks::eventFilter(QObject* watched, QEvent* e) {
     if (watched == lsvBookmarks && e->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete && !static_cast<QKeyEvent*>(e)->isAutoRepeat() &&
         !lsvBookmarks->Editing()) {
-        DeleteBookmark();
+        Reported([this] { DeleteBookmark(); })();
         return true;
     }
     return QDialog::eventFilter(watched, e);

@@ -229,7 +229,7 @@ bool TfrmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == trvResults && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            OpenSelected();
+            Reported([this] { OpenSelected(); })();
             return true;
         }
     }

@@ -573,7 +573,9 @@ TEST_F(BookmarksTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
             } else {
                 full.emplace(16);
             }
-            QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
+            // By the key in one case, by the button in the other.
+            if (readOnly) QTest::keyClick(bookmarks_->lsvBookmarks, Qt::Key_Delete);
+            else QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
             honoured.reset();
             fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
         }
