@@ -10,7 +10,9 @@
 #include "platform/qtstrings_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
+#include "shell/msgdlg_ui.h"
 #include "support/edition_fixture.h"
+#include "support/write_failures.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/prefsdlg_ui.h"
 #include "tools/tipsdlg_ui.h"
@@ -199,6 +201,38 @@ TEST_F(PrefsDialogTest, StoredSchemeOfNineMatchesNoButtonAndOkStoresGold) {
     EXPECT_EQ(StoredPrefs().ColorScheme, scGold);
     EXPECT_EQ(StoredPrefs().ColorWordHL, scGold);
     ExpectPanels(scGold);
+}
+
+// OK on a full disk: the reader is told, the settings file the reader had is
+// untouched, and the program goes on with the chosen colours for this session.
+TEST_F(PrefsDialogTest, SettingsThatCannotBeSavedAreReportedAndTheFileKept) {
+    SaveSettings();
+    std::string before;
+    ASSERT_TRUE(ReadFileBytes(SettingsFileName(), before));
+    std::vector<std::pair<std::string, std::string>> reports;
+    TScopedDialogSeam seam({[&](QDialog& d) -> std::optional<int> {
+                                if (auto* m = dynamic_cast<TfrmMsgDlg*>(&d)) {
+                                    reports.push_back({m->lblHeading->text().toStdString(),
+                                                       m->lblMessage->text().toStdString()});
+                                    return mrOk;
+                                }
+                                prefs_->SchemeRadios[scGreen]->setChecked(true);
+                                TFullDisk full(16);
+                                QTest::mouseClick(prefs_->btnOK, Qt::LeftButton);
+                                return d.result();
+                            },
+                            nullptr});
+    prefs_->Execute();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "A Software Error has occured!");
+    EXPECT_NE(reports[0].second.find("Unable to write to " + SettingsFileName()), std::string::npos)
+        << reports[0].second;
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(SettingsFileName(), after));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(StoredPrefs().ColorScheme, scGreen);
+    ExpectPanels(scGreen);
 }
 
 TEST_F(PrefsDialogTest, MenuItemsAndFeatureLinksOpenTheReaderTools) {
