@@ -432,16 +432,7 @@ void TfrmBookmarks::lsvBookmarksEdited(QTreeWidgetItem* item, int column) {
         item->setText(0, name);
     }
     // Saved once the editor has closed: a failed save puts the rows back.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            try {
-                Change([] {});
-            } catch (const std::exception& e) {
-                ShowErrorReport(e.what());
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Reported([this] { Change([] {}); }), Qt::QueuedConnection);
 }
 
 TFileDialogRequest TfrmBookmarks::FileRequest(const char* caption) {
