@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,7 +27,27 @@ TVrnHTML::TVrnHTML(QWidget* parent) : QTextBrowser(parent) {
 void TVrnHTML::LoadFromString(const std::string& html) {
     setExtraSelections({});
     setHtml(FromAnsi(html));
+    CloseBreakOnlyBlocks();
     ScrollToTop();
+}
+
+void TVrnHTML::CloseBreakOnlyBlocks() {
+    // A line break standing alone between blocks (after a rule, a paragraph
+    // or a table) is one empty line in a web browser, but Qt lays its block
+    // out as two. Such a block keeps one line and loses the break.
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.length() != 2 || b.text().at(0) != QChar::LineSeparator) continue;
+        // Before a table an empty block takes no height at all: the break stays.
+        if (b.next().isValid() && QTextCursor(b.next()).currentTable()) continue;
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (!c.charFormat().anchorNames().isEmpty()) continue;
+        c.removeSelectedText();
+    }
+    doc->setUndoRedoEnabled(undo);
 }
 
 void TVrnHTML::ClearPage() {

@@ -70,6 +70,7 @@ protected:
 
 private:
     void OnAnchorClicked(const QUrl& url);
+    void CloseBreakOnlyBlocks();
 
     TImageRequest FImageRequest;
     QString FPressedAnchor;

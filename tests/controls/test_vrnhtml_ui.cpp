@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -168,3 +170,28 @@ TEST_F(HtmlTest, DoubleClickSelectsAWordAndLinkColoursApply) {
 }
 
 } // namespace
+
+// A story heading is followed by its rule and a line break, and an excerpt by
+// a line break and its table. The break after the rule is one line high, as a
+// web browser draws it; the one before a table, and the anchors, stay.
+TEST_F(HtmlTest, ALoneLineBreakBetweenBlocksIsOneLineHigh) {
+    view.LoadFromString("<B>Heading</B><HR SIZE=1 NOSHADE COLOR=SILVER><BR><P>Story text.</P><BR>"
+                        "<A NAME=QREF_0></A><TABLE BORDER=1><TR><TD>A verse</TD></TR></TABLE><BR>"
+                        "<A NAME=LAST></A><P>More text.</P>");
+    const qreal line = QFontMetricsF(view.document()->defaultFont()).lineSpacing();
+    int breaks = 0, beforeTable = 0, oneLine = 0;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
+        const qreal height = view.document()->documentLayout()->blockBoundingRect(b).height();
+        if (b.text().isEmpty() && height > 0.5 * line && height < 1.5 * line) ++oneLine;
+        if (b.text() != QString(QChar::LineSeparator)) continue;
+        ++breaks;
+        if (b.next().isValid() && QTextCursor(b.next()).currentTable()) ++beforeTable;
+    }
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(beforeTable, 1);
+    EXPECT_GE(oneLine, 1) << "the rule's break is one empty line";
+    EXPECT_GE(view.AnchorPosition("QREF_0"), 0);
+    EXPECT_GE(view.AnchorPosition("LAST"), 0);
+    EXPECT_EQ(view.PlainText(0, view.document()->characterCount()).toStdString(),
+              "Heading\n\nStory text.\n\nA verse\n\nMore text.");
+}
