@@ -5,7 +5,7 @@
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/stories.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "util/fileutils.h"
 
 struct TBenchEdition {

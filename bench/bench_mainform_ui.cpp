@@ -1,5 +1,5 @@
 // The main window on the offscreen platform over the built sample edition.
-#include "platform/dialogs_ui.h"
+#include "desktop/dialogs_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"

@@ -37,9 +37,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
   include(GNUInstallDirs)
   install(DIRECTORY ${HALVORA_PROGRAM_DIR}/ DESTINATION lib/halvora
           USE_SOURCE_PERMISSIONS)
-  file(WRITE ${CMAKE_BINARY_DIR}/launcher/halvora
-       "#!/bin/sh\nexec \"$(dirname \"$(readlink -f \"$0\")\")/../lib/halvora/halvora\" \"$@\"\n")
-  install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/halvora DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The command is a link: the program finds its folder through the link's target.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
+  file(CREATE_LINK ../lib/halvora/halvora ${CMAKE_BINARY_DIR}/launcher/halvora SYMBOLIC)
+  install(FILES ${CMAKE_BINARY_DIR}/launcher/halvora DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/share/halvora.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/assets/Halvora.png DESTINATION

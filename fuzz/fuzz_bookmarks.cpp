@@ -1,7 +1,7 @@
 // Any file may be the bookmark collection: it reads as the bookmarks before
 // the first bad line and a reason, and never anything else.
 #include "fuzz_target.h"
-#include "tools/bookmarkfile.h"
+#include "storage/bookmarkfile.h"
 
 HALVORA_FUZZ_TARGET(bookmarks) {
     TBookmarkReadResult r = ReadBookmarkFile(FuzzInputFile(data, size, ".dbx"));

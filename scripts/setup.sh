@@ -11,7 +11,7 @@ PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev fonts-dejavu-core
   libsqlite3-dev
   binutils binutils-mingw-w64-i686 cpp
-  desktop-file-utils
+  desktop-file-utils clang-format
 )
 # The Qur'an translation data comes from the npm registry.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

@@ -4,5 +4,6 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${HALVORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/build.sh"
+"$ROOT/scripts/check-layers.sh"
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)"

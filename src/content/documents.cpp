@@ -217,9 +217,8 @@ void OpenBuiltInDocuments(TMainDocManager& manager) {
 // Placeholders
 
 std::string MainDocProgramFile() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string name = ec ? std::string("halvora") : exe.filename().string();
+    const std::string exe = ProgramFilePath();
+    const std::string name = exe.empty() ? std::string("halvora") : std::filesystem::path(exe).filename().string();
     return ProgramFolder() + name;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/resources.h"
 #include "platform/uihooks.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "storage/tree.h"

@@ -1,6 +1,6 @@
 #include "controls/menustyles.h"
 
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "util/strutils.h"
 
 #include <QAction>

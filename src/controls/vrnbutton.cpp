@@ -1,6 +1,6 @@
 #include "controls/vrnbutton.h"
 
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 
 #include <QDialog>
 #include <QEnterEvent>

@@ -1,6 +1,6 @@
 #include "controls/vrnhtml.h"
 
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 
 #include <QKeyEvent>
 #include <QPointer>

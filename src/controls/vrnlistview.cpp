@@ -1,6 +1,6 @@
 #include "controls/vrnlistview.h"
 
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "util/strutils.h"
 
 #include <QHeaderView>
@@ -71,12 +71,12 @@ void TVrnListView::SetColumnTag(int column, int tag) {
     FColumnTags[size_t(column)] = tag;
 }
 
-QTreeWidgetItem* TVrnListView::AddDelimited(const std::string& text, void* data) {
+QTreeWidgetItem* TVrnListView::AddDelimited(const std::string& text, void* itemData) {
     TStringList fields = SplitTrimmed(text, std::string(1, FDelimChar));
     auto* item = new QTreeWidgetItem(this);
     if (text.empty()) return item;
     for (size_t i = 0; i < fields.size(); ++i) item->setText(int(i), FromAnsi(fields[i]));
-    if (!fields.empty()) item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    if (!fields.empty()) item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(itemData)));
     return item;
 }
 
@@ -90,9 +90,9 @@ void* TVrnListView::ItemDataAt(int index) const {
     return it ? reinterpret_cast<void*>(it->data(0, kDataRole).value<quintptr>()) : nullptr;
 }
 
-void TVrnListView::SetItemDataAt(int index, void* data) {
+void TVrnListView::SetItemDataAt(int index, void* itemData) {
     if (QTreeWidgetItem* it = topLevelItem(index))
-        it->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+        it->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(itemData)));
 }
 
 std::string TVrnListView::ItemText(int index, int column) const {

@@ -1,8 +1,11 @@
 #include "controls/vrntreeview.h"
 
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "util/fileutils.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -96,4 +99,33 @@ bool TVrnTreeView::event(QEvent* e) {
     // A modal window or another program taking over: the mouse is no longer here.
     if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::Hide) SetHotItem(nullptr);
     return QTreeWidget::event(e);
+}
+
+namespace {
+QIcon TreeIcon(int index, int selectedIndex) {
+    if (WindowsKind() == 1 || WindowsKind() == 4) return {};
+    QIcon icon(QPixmap::fromImage(Artwork(QString("Tree%1.png").arg(index))));
+    icon.addPixmap(QPixmap::fromImage(Artwork(QString("Tree%1.png").arg(selectedIndex))), QIcon::Selected);
+    return icon;
+}
+} // namespace
+
+void TVrnTreeView::FillNodes(const std::vector<TTreeNodeSpec>& nodes) {
+    QSignalBlocker block(this);
+    clear();
+    std::vector<QTreeWidgetItem*> items;
+    for (const TTreeNodeSpec& n : nodes) {
+        QTreeWidgetItem* item = n.Parent < 0 ? new QTreeWidgetItem(this)
+                                             : new QTreeWidgetItem(items[static_cast<size_t>(n.Parent)]);
+        item->setText(0, FromAnsi(n.Text));
+        item->setData(0, kTreeDataRole, n.Data);
+        item->setIcon(0, TreeIcon(n.ImageIndex, n.SelectedIndex));
+        items.push_back(item);
+    }
+    expandAll();
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+int32_t TVrnTreeView::NodeData(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kTreeDataRole).toInt() : 0;
 }

@@ -4,6 +4,13 @@
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 
+#include "content/stories.h"
+
+#include <vector>
+
+// The tree's node data is kept under this role of column 0.
+inline constexpr int kTreeDataRole = Qt::UserRole;
+
 class TVrnTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -18,6 +25,10 @@ public:
     void SetHotItem(QTreeWidgetItem* item);
     // Whether hot items get the custom look (not on the old Windows kinds).
     bool CustomDraw() const;
+    // Replaces the items with the model's nodes, expanded and scrolled to the top.
+    void FillNodes(const std::vector<TTreeNodeSpec>& nodes);
+    // The node data of an item; 0 for none.
+    static int32_t NodeData(const QTreeWidgetItem* item);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;

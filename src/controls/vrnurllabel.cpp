@@ -1,7 +1,7 @@
 #include "controls/vrnurllabel.h"
 
-#include "platform/desktop_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/desktop_ui.h"
+#include "desktop/qtstrings_ui.h"
 
 #include <QMouseEvent>
 

@@ -52,25 +52,30 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
     if (!curl) return false;
     CURL* c = curl.get();
     TReply reply{&body, &header};
-    curl_easy_setopt(c, CURLOPT_URL, request.URL.c_str());
+    // An option libcurl refuses (an old library, a URL it cannot parse) must not
+    // leave a transfer running with the library's defaults: that request fails.
+    bool set = true;
+    auto option = [&](CURLoption name, auto value) { set = set && curl_easy_setopt(c, name, value) == CURLE_OK; };
+    option(CURLOPT_URL, request.URL.c_str());
     // A server setting is a bare host name: no scheme means HTTP, and nothing
     // but HTTP may be reached from it.
-    curl_easy_setopt(c, CURLOPT_DEFAULT_PROTOCOL, "http");
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kHttpTimeOutMs);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kHttpMaxBody));
+    option(CURLOPT_DEFAULT_PROTOCOL, "http");
+    option(CURLOPT_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_FOLLOWLOCATION, 0L);
+    option(CURLOPT_TIMEOUT_MS, kHttpTimeOutMs);
+    option(CURLOPT_NOSIGNAL, 1L);
+    option(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kHttpMaxBody));
     // A reply without a proper status line is still a reply: its status is "unknown".
-    curl_easy_setopt(c, CURLOPT_HTTP09_ALLOWED, 1L);
+    option(CURLOPT_HTTP09_ALLOWED, 1L);
     // An empty proxy also keeps the environment's proxy variables out.
-    curl_easy_setopt(c, CURLOPT_PROXY, request.Proxy.c_str());
-    if (!request.Proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(request.ProxyPort));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, WriteHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Halvora/1.5");
+    option(CURLOPT_PROXY, request.Proxy.c_str());
+    if (!request.Proxy.empty()) option(CURLOPT_PROXYPORT, static_cast<long>(request.ProxyPort));
+    option(CURLOPT_WRITEFUNCTION, WriteBody);
+    option(CURLOPT_WRITEDATA, &reply);
+    option(CURLOPT_HEADERFUNCTION, WriteHeader);
+    option(CURLOPT_HEADERDATA, &reply);
+    option(CURLOPT_USERAGENT, "Halvora/1.5");
+    if (!set) return false;
     return curl_easy_perform(c) == CURLE_OK && !reply.TooLarge;
 }
 

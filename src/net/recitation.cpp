@@ -28,29 +28,6 @@ bool PathTaken(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Writes a downloaded file through a temporary file in the same folder and a
-// rename, so no half-written file is ever taken for a cached one, and a link
-// left at the name is replaced rather than written through.
-void SaveCacheFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) throw EInOutError("Unable to write to " + path);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    fchmod(fd, 0644);
-    if (close(fd) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw EInOutError("Unable to write to " + path);
-    }
-}
-
 const char* const kUnsafeNameMessage =
     "Ostravel cannot use the file name the recitation data gives for this verse, so nothing was "
     "downloaded or opened.\r\n\r\nUse \"Verify Software\" from the \"Options\" Menu to check the "
@@ -159,7 +136,7 @@ void TQRemoteAudio::PlayVerse(int32_t surah, int32_t verse) {
         return;
     }
     EnsureCacheFolder();
-    SaveCacheFile(path, body);
+    WriteFileAtomic(path, body, TLinkPolicy::Replace);
     OpenWithShell(path);
 }
 

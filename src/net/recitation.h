@@ -2,7 +2,7 @@
 // Remote recitation: the verse file-name table of "QRemoteAud.dbx", the cache
 // folder of downloaded recitation files, and playing a verse by handing its
 // file to the desktop.
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "storage/signatures.h"
 #include "storage/verification.h"
 

@@ -1,5 +1,6 @@
 #include "platform/pe.h"
 
+#include "util/bytes.h"
 #include "util/errors.h"
 
 #include <map>
@@ -14,15 +15,6 @@ constexpr uint32_t kSectionAlignment = 0x1000;
 constexpr uint32_t kFileAlignment = 0x200;
 constexpr uint32_t kHeadersSize = 0x200;
 constexpr uint32_t kPeOffset = 0x80;
-
-uint16_t Get16(std::string_view b, uint64_t off) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[off]) |
-                                 static_cast<unsigned char>(b[off + 1]) << 8);
-}
-
-uint32_t Get32(std::string_view b, uint64_t off) {
-    return static_cast<uint32_t>(Get16(b, off)) | static_cast<uint32_t>(Get16(b, off + 2)) << 16;
-}
 
 // Whether [off, off + len) lies inside a buffer of `size` bytes.
 bool Inside(uint64_t off, uint64_t len, uint64_t size) { return off <= size && len <= size - off; }
@@ -96,16 +88,16 @@ bool TPeImage::Parse(std::string_view bytes) {
     const uint64_t size = bytes.size();
 
     if (size < 64 || bytes[0] != 'M' || bytes[1] != 'Z') return Fail("not an executable image (no MZ header)");
-    const uint64_t pe = Get32(bytes, 0x3C);
+    const uint64_t pe = GetLE32(bytes, 0x3C);
     if (!Inside(pe, 24, size) || bytes.substr(pe, 4) != std::string_view("PE\0\0", 4))
         return Fail("no PE header");
-    FMachine = Get16(bytes, pe + 4);
-    const uint32_t sectionCount = Get16(bytes, pe + 6);
-    const uint32_t optSize = Get16(bytes, pe + 20);
+    FMachine = GetLE16(bytes, pe + 4);
+    const uint32_t sectionCount = GetLE16(bytes, pe + 6);
+    const uint32_t optSize = GetLE16(bytes, pe + 20);
     const uint64_t opt = pe + 24;
     if (!Inside(opt, optSize, size) || optSize < 2) return Fail("optional header truncated");
 
-    const uint16_t magic = Get16(bytes, opt);
+    const uint16_t magic = GetLE16(bytes, opt);
     uint64_t rvaCountAt, dirsAt;
     if (magic == 0x10B) {
         rvaCountAt = 92, dirsAt = 96;
@@ -120,7 +112,7 @@ bool TPeImage::Parse(std::string_view bytes) {
     if (!Inside(sectionsAt, uint64_t(sectionCount) * 40, size)) return Fail("section table truncated");
     for (uint32_t i = 0; i < sectionCount; ++i) {
         uint64_t s = sectionsAt + uint64_t(i) * 40;
-        Section sec{Get32(bytes, s + 12), Get32(bytes, s + 8), Get32(bytes, s + 16), Get32(bytes, s + 20)};
+        Section sec{GetLE32(bytes, s + 12), GetLE32(bytes, s + 8), GetLE32(bytes, s + 16), GetLE32(bytes, s + 20)};
         if (sec.RawSize != 0 && !Inside(sec.RawOffset, sec.RawSize, size))
             return Fail("section data beyond the end of the file");
         FSections.push_back(sec);
@@ -128,8 +120,8 @@ bool TPeImage::Parse(std::string_view bytes) {
 
     FValid = true;
     // No resource directory entry: a valid image without resources.
-    if (optSize < dirsAt + 3 * 8 || Get32(bytes, opt + rvaCountAt) < 3) return true;
-    const uint32_t rsrcRva = Get32(bytes, opt + dirsAt + 16);
+    if (optSize < dirsAt + 3 * 8 || GetLE32(bytes, opt + rvaCountAt) < 3) return true;
+    const uint32_t rsrcRva = GetLE32(bytes, opt + dirsAt + 16);
     if (rsrcRva == 0) return true;
     for (const Section& sec : FSections) {
         uint32_t backed = sec.VirtualSize != 0 && sec.VirtualSize < sec.RawSize ? sec.VirtualSize : sec.RawSize;
@@ -158,26 +150,26 @@ std::optional<std::string_view> TPeImage::MapRva(uint32_t rva, uint32_t size) co
 
 bool TPeImage::ReadDirectory(uint32_t offset, uint32_t& count, uint32_t& first) const {
     if (!Inside(offset, 16, FResources.size())) return false;
-    count = uint32_t(Get16(FResources, offset + 12)) + Get16(FResources, offset + 14);
+    count = uint32_t(GetLE16(FResources, offset + 12)) + GetLE16(FResources, offset + 14);
     first = offset + 16;
     return Inside(first, uint64_t(count) * 8, FResources.size());
 }
 
 bool TPeImage::ReadName(uint32_t offset, std::u16string& name) const {
     if (!Inside(offset, 2, FResources.size())) return false;
-    uint32_t len = Get16(FResources, offset);
+    uint32_t len = GetLE16(FResources, offset);
     if (!Inside(uint64_t(offset) + 2, uint64_t(len) * 2, FResources.size())) return false;
     name.resize(len);
-    for (uint32_t i = 0; i < len; ++i) name[i] = static_cast<char16_t>(Get16(FResources, offset + 2 + 2 * i));
+    for (uint32_t i = 0; i < len; ++i) name[i] = static_cast<char16_t>(GetLE16(FResources, offset + 2 + 2 * i));
     return true;
 }
 
 bool TPeImage::NameMatches(uint32_t offset, const std::u16string& name) const {
     // The length first: a look-up must not decode every long name it passes.
-    if (!Inside(offset, 2, FResources.size()) || Get16(FResources, offset) != name.size()) return false;
+    if (!Inside(offset, 2, FResources.size()) || GetLE16(FResources, offset) != name.size()) return false;
     if (!Inside(uint64_t(offset) + 2, uint64_t(name.size()) * 2, FResources.size())) return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (FoldAscii(static_cast<char16_t>(Get16(FResources, offset + 2 + 2 * i))) != FoldAscii(name[i]))
+        if (FoldAscii(static_cast<char16_t>(GetLE16(FResources, offset + 2 + 2 * i))) != FoldAscii(name[i]))
             return false;
     return true;
 }
@@ -185,8 +177,8 @@ bool TPeImage::NameMatches(uint32_t offset, const std::u16string& name) const {
 bool TPeImage::ReadEntry(uint32_t dirOffset, uint32_t index, TPeResourceId& id, uint32_t& target) const {
     uint64_t e = uint64_t(dirOffset) + 16 + uint64_t(index) * 8;
     if (!Inside(e, 8, FResources.size())) return false;
-    uint32_t nameField = Get32(FResources, e);
-    target = Get32(FResources, e + 4);
+    uint32_t nameField = GetLE32(FResources, e);
+    target = GetLE32(FResources, e + 4);
     id = TPeResourceId{};
     if (nameField & kHighBit) return ReadName(nameField & ~kHighBit, id.Name);
     id.IsNumber = true;
@@ -196,7 +188,7 @@ bool TPeImage::ReadEntry(uint32_t dirOffset, uint32_t index, TPeResourceId& id, 
 
 std::optional<std::string_view> TPeImage::ReadDataEntry(uint32_t offset, TPeResourceEntry* entry) const {
     if (!Inside(offset, 16, FResources.size())) return std::nullopt;
-    uint32_t rva = Get32(FResources, offset), size = Get32(FResources, offset + 4);
+    uint32_t rva = GetLE32(FResources, offset), size = GetLE32(FResources, offset + 4);
     if (entry) entry->DataRva = rva, entry->Size = size;
     return MapRva(rva, size);
 }
@@ -209,7 +201,7 @@ bool TPeImage::FindInDirectory(uint32_t dirOffset, const TPeResourceId* id, uint
     bool found = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t e = uint64_t(first) + uint64_t(i) * 8;
-        const uint32_t nameField = Get32(FResources, e);
+        const uint32_t nameField = GetLE32(FResources, e);
         const bool named = nameField & kHighBit;
         const bool languageZero = !named && (nameField & 0xFFFF) == 0;
         bool match;
@@ -220,7 +212,7 @@ bool TPeImage::FindInDirectory(uint32_t dirOffset, const TPeResourceId* id, uint
         else
             match = named && NameMatches(nameField & ~kHighBit, id->Name);
         if (!match) continue;
-        target = Get32(FResources, e + 4);
+        target = GetLE32(FResources, e + 4);
         found = true;
         if (id || languageZero) return true;
     }
@@ -287,16 +279,6 @@ bool TPeImage::ListResources(std::vector<TPeResourceEntry>& entries) const {
 
 namespace {
 
-void Put16(std::string& b, size_t off, uint32_t v) {
-    b[off] = static_cast<char>(v & 0xFF);
-    b[off + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& b, size_t off, uint32_t v) {
-    Put16(b, off, v & 0xFFFF);
-    Put16(b, off + 2, v >> 16);
-}
-
 uint32_t AlignUp(uint64_t v, uint32_t a) { return static_cast<uint32_t>((v + a - 1) / a * a); }
 
 // Windows looks named entries up by binary search over capital names, named
@@ -320,7 +302,7 @@ uint32_t PeChecksum(const std::string& image, size_t checksumAt) {
     uint64_t sum = 0;
     for (size_t i = 0; i + 1 < image.size(); i += 2) {
         if (i == checksumAt || i == checksumAt + 2) continue;
-        sum += Get16(image, i);
+        sum += GetLE16(image, i);
         sum = (sum & 0xFFFF) + (sum >> 16);
     }
     if (image.size() % 2) sum += static_cast<unsigned char>(image.back());
@@ -333,9 +315,8 @@ const unsigned char kDosStub[] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD
                                   0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
 const char kDosMessage[] = "This program cannot be run in DOS mode.\r\r\n$";
 
-} // namespace
-
-std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
+// The ".rsrc" section's bytes: the directories, names, data entries and data.
+std::string BuildResourceSection(const std::vector<TPeResourceItem>& items) {
     // type -> name -> language -> data
     std::map<TKey, std::map<TKey, std::map<uint16_t, const std::string*>>> tree;
     for (const auto& item : items) {
@@ -375,8 +356,8 @@ std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
         if (std::get<0>(k)) return std::get<2>(k);
         const auto& s = std::get<1>(k);
         uint64_t at = nextString;
-        Put16(rsrc, at, static_cast<uint32_t>(s.size()));
-        for (size_t i = 0; i < s.size(); ++i) Put16(rsrc, at + 2 + 2 * i, s[i]);
+        PutLE16(rsrc, at, static_cast<uint32_t>(s.size()));
+        for (size_t i = 0; i < s.size(); ++i) PutLE16(rsrc, at + 2 + 2 * i, s[i]);
         nextString += 2 + 2 * s.size();
         return static_cast<uint32_t>(at) | kHighBit;
     };
@@ -388,8 +369,8 @@ std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
             else
                 ids++;
         }
-        Put16(rsrc, at + 12, named);
-        Put16(rsrc, at + 14, ids);
+        PutLE16(rsrc, at + 12, named);
+        PutLE16(rsrc, at + 14, ids);
     };
 
     uint64_t root;
@@ -400,25 +381,25 @@ std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
         uint64_t typeDir;
         writeDir(names.size(), typeDir);
         writeHeader(typeDir, names);
-        Put32(rsrc, typeEntry, writeName(type));
-        Put32(rsrc, typeEntry + 4, static_cast<uint32_t>(typeDir) | kHighBit);
+        PutLE32(rsrc, typeEntry, writeName(type));
+        PutLE32(rsrc, typeEntry + 4, static_cast<uint32_t>(typeDir) | kHighBit);
         typeEntry += 8;
         uint64_t nameEntry = typeDir + 16;
         for (const auto& [name, langs] : names) {
             uint64_t nameDir;
             writeDir(langs.size(), nameDir);
             writeHeader(nameDir, langs);
-            Put32(rsrc, nameEntry, writeName(name));
-            Put32(rsrc, nameEntry + 4, static_cast<uint32_t>(nameDir) | kHighBit);
+            PutLE32(rsrc, nameEntry, writeName(name));
+            PutLE32(rsrc, nameEntry + 4, static_cast<uint32_t>(nameDir) | kHighBit);
             nameEntry += 8;
             uint64_t langEntry = nameDir + 16;
             for (const auto& [lang, data] : langs) {
                 nextData = AlignUp(nextData, 8);
                 rsrc.replace(nextData, data->size(), *data);
-                Put32(rsrc, langEntry, lang);
-                Put32(rsrc, langEntry + 4, static_cast<uint32_t>(nextLeaf));
-                Put32(rsrc, nextLeaf, static_cast<uint32_t>(kSectionRva + nextData));
-                Put32(rsrc, nextLeaf + 4, static_cast<uint32_t>(data->size()));
+                PutLE32(rsrc, langEntry, lang);
+                PutLE32(rsrc, langEntry + 4, static_cast<uint32_t>(nextLeaf));
+                PutLE32(rsrc, nextLeaf, static_cast<uint32_t>(kSectionRva + nextData));
+                PutLE32(rsrc, nextLeaf + 4, static_cast<uint32_t>(data->size()));
                 nextData += data->size();
                 nextLeaf += 16;
                 langEntry += 8;
@@ -426,56 +407,66 @@ std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
         }
     }
     rsrc.resize(nextData);
+    return rsrc;
+}
 
+// A resource-only i386 DLL image around the section.
+std::string ResourceImage(const std::string& rsrc) {
     const uint32_t rsrcSize = static_cast<uint32_t>(rsrc.size());
     const uint32_t rawSize = AlignUp(rsrcSize, kFileAlignment);
     std::string image(kHeadersSize + rawSize, '\0');
 
     // DOS header and stub
     image[0] = 'M', image[1] = 'Z';
-    Put16(image, 0x02, 0x90), Put16(image, 0x04, 3), Put16(image, 0x08, 4);
-    Put16(image, 0x0C, 0xFFFF), Put16(image, 0x10, 0xB8), Put16(image, 0x18, 0x40);
-    Put32(image, 0x3C, kPeOffset);
+    PutLE16(image, 0x02, 0x90), PutLE16(image, 0x04, 3), PutLE16(image, 0x08, 4);
+    PutLE16(image, 0x0C, 0xFFFF), PutLE16(image, 0x10, 0xB8), PutLE16(image, 0x18, 0x40);
+    PutLE32(image, 0x3C, kPeOffset);
     image.replace(0x40, sizeof kDosStub, reinterpret_cast<const char*>(kDosStub), sizeof kDosStub);
     image.replace(0x40 + sizeof kDosStub, sizeof kDosMessage - 1, kDosMessage);
 
     // COFF header: i386, one section, a DLL image
     const size_t pe = kPeOffset, opt = pe + 24, section = opt + 0xE0;
     image.replace(pe, 4, std::string_view("PE\0\0", 4));
-    Put16(image, pe + 4, 0x014C);
-    Put16(image, pe + 6, 1);
-    Put16(image, pe + 20, 0xE0);
-    Put16(image, pe + 22, 0x210E); // executable, no line numbers or symbols, 32-bit, DLL
+    PutLE16(image, pe + 4, 0x014C);
+    PutLE16(image, pe + 6, 1);
+    PutLE16(image, pe + 20, 0xE0);
+    PutLE16(image, pe + 22, 0x210E); // executable, no line numbers or symbols, 32-bit, DLL
 
     // Optional header (PE32)
-    Put16(image, opt + 0, 0x10B);
+    PutLE16(image, opt + 0, 0x10B);
     image[opt + 2] = 2, image[opt + 3] = 40;
-    Put32(image, opt + 8, rawSize);          // initialised data
-    Put32(image, opt + 20, kSectionRva);     // base of code
-    Put32(image, opt + 24, kSectionRva);     // base of data
-    Put32(image, opt + 28, 0x10000000);      // image base
-    Put32(image, opt + 32, kSectionAlignment);
-    Put32(image, opt + 36, kFileAlignment);
-    Put16(image, opt + 40, 4);               // operating system 4.0
-    Put16(image, opt + 48, 4);               // subsystem 4.0
-    Put32(image, opt + 56, kSectionRva + AlignUp(rsrcSize, kSectionAlignment));
-    Put32(image, opt + 60, kHeadersSize);
-    Put16(image, opt + 68, 2);               // Windows GUI
-    Put32(image, opt + 72, 0x100000), Put32(image, opt + 76, 0x1000);
-    Put32(image, opt + 80, 0x100000), Put32(image, opt + 84, 0x1000);
-    Put32(image, opt + 92, 16);
-    Put32(image, opt + 96 + 2 * 8, kSectionRva);
-    Put32(image, opt + 96 + 2 * 8 + 4, rsrcSize);
+    PutLE32(image, opt + 8, rawSize);          // initialised data
+    PutLE32(image, opt + 20, kSectionRva);     // base of code
+    PutLE32(image, opt + 24, kSectionRva);     // base of data
+    PutLE32(image, opt + 28, 0x10000000);      // image base
+    PutLE32(image, opt + 32, kSectionAlignment);
+    PutLE32(image, opt + 36, kFileAlignment);
+    PutLE16(image, opt + 40, 4);               // operating system 4.0
+    PutLE16(image, opt + 48, 4);               // subsystem 4.0
+    PutLE32(image, opt + 56, kSectionRva + AlignUp(rsrcSize, kSectionAlignment));
+    PutLE32(image, opt + 60, kHeadersSize);
+    PutLE16(image, opt + 68, 2);               // Windows GUI
+    PutLE32(image, opt + 72, 0x100000), PutLE32(image, opt + 76, 0x1000);
+    PutLE32(image, opt + 80, 0x100000), PutLE32(image, opt + 84, 0x1000);
+    PutLE32(image, opt + 92, 16);
+    PutLE32(image, opt + 96 + 2 * 8, kSectionRva);
+    PutLE32(image, opt + 96 + 2 * 8 + 4, rsrcSize);
 
     // The one section
     image.replace(section, 5, ".rsrc");
-    Put32(image, section + 8, rsrcSize);
-    Put32(image, section + 12, kSectionRva);
-    Put32(image, section + 16, rawSize);
-    Put32(image, section + 20, kHeadersSize);
-    Put32(image, section + 36, 0x40000040); // initialised data, readable
+    PutLE32(image, section + 8, rsrcSize);
+    PutLE32(image, section + 12, kSectionRva);
+    PutLE32(image, section + 16, rawSize);
+    PutLE32(image, section + 20, kHeadersSize);
+    PutLE32(image, section + 36, 0x40000040); // initialised data, readable
 
     image.replace(kHeadersSize, rsrc.size(), rsrc);
-    Put32(image, opt + 64, PeChecksum(image, opt + 64));
+    PutLE32(image, opt + 64, PeChecksum(image, opt + 64));
     return image;
+}
+
+} // namespace
+
+std::string BuildResourceLibrary(const std::vector<TPeResourceItem>& items) {
+    return ResourceImage(BuildResourceSection(items));
 }

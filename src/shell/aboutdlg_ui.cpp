@@ -1,13 +1,15 @@
 #include "shell/aboutdlg_ui.h"
 
+#include "controls/look.h"
+
 #include "content/quran.h"
 #include "content/surahs.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnurllabel.h"
-#include "platform/dialogs_ui.h"
-#include "platform/pictures_ui.h"
-#include "platform/qtstrings_ui.h"
-#include "shell/appbase.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
+#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
 
 #include <QFrame>
@@ -29,34 +31,22 @@ const TQuote kQuotes[4] = {
     {"004.165", "...Allah's Messengers have recieved Divine Inspiration"},
 };
 
-QLabel* WhiteLabel(QWidget* parent, const QString& text, int size, bool bold, int x, int y, int w,
-                   int h) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ProgramFont(size, bold));
-    l->setStyleSheet("color: white; background: transparent;");
-    l->setGeometry(x, y, w, h);
-    l->setWordWrap(true);
-    return l;
-}
-
 } // namespace
 
 TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAboutDlg");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(426, 392);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    FillBackground(this, Qt::black);
     if (!frmAboutDlg) frmAboutDlg = this;
 
     Image1 = new QLabel(this);
     Image1->setGeometry((426 - 353) / 2, 12, 353, 81);
     Image1->setPixmap(QPixmap::fromImage(Artwork("About.png")));
 
-    lblBismillah = WhiteLabel(this, "\"In the Name of Allah, Most Gracious, Most Merciful\"", 8, true,
-                              14, 100, 398, 16);
+    lblBismillah = Placed(HeadingLabel(this, "\"In the Name of Allah, Most Gracious, Most Merciful\"",
+                                       {8, true, Qt::white, false, true}),
+                          {14, 100, 398, 16});
     lblBismillah->setAlignment(Qt::AlignCenter);
     auto* line = new QFrame(this);
     line->setGeometry(14, 122, 398, 1);
@@ -71,14 +61,14 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
     lblQuote->setWordWrap(true);
     lblQuote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblCredits = WhiteLabel(this,
+    lblCredits = Placed(HeadingLabel(this,
                             "Halvora reader software by the Halvora developers.\n"
                             "Sample edition written for Halvora; Qur'an verses from the "
                             "Saheeh International translation (quran-json 3.1.2).\n"
                             "Before passing copies on, read the Distribution page: the "
                             "translation's terms are its publisher's.",
-                            8, false, 14, 254, 398, 70);
-    lblCredits->setStyleSheet("color: #C0C0C0; background: transparent;");
+                                     {8, false, kSilver, false, true}),
+                        {14, 254, 398, 70});
 
     lblURLTarnwick = new TVrnURLLabel(this);
     lblURLTarnwick->SetURL("halvora.example.org");

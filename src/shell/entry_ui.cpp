@@ -1,13 +1,13 @@
 #include "shell/entry_ui.h"
 
-#include "net/newsform_ui.h"
-#include "net/recitationdlg_ui.h"
-#include "platform/pictures_ui.h"
+#include "tools/newsform_ui.h"
+#include "tools/recitationdlg_ui.h"
+#include "desktop/pictures_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/verification.h"
-#include "storage/verifydlg_ui.h"
+#include "shell/verifydlg_ui.h"
 #include "tools/bookmarks_ui.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/prefsdlg_ui.h"
@@ -40,7 +40,6 @@ int RunProgram(TMainWindowOptions options) {
     mainForm.ShowNewsIfConnected = [&news] { news.ShowIfConnected(); };
     TfrmRemoteAudioDlg remoteAudio(&mainForm);
     remoteAudio.SetModule(mainForm.RemoteAudio.get());
-    remoteAudio.ApplySettings = [&mainForm](const THVPrefs& r) { mainForm.ApplySettings(r); };
 
     // "--startup-check", for packagers and the install test: the usual start,
     // ended once it is over; 0 only when the welcome page is showing.

@@ -1,7 +1,9 @@
 #include "shell/initform_ui.h"
 
-#include "platform/pictures_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "controls/look.h"
+
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -13,10 +15,7 @@ TfrmInit::TfrmInit(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmInit");
     setFixedSize(505 + 4, 280 + 4); // client area and its 2-pixel border
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    FillBackground(this, Qt::black);
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 507, 281);

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up window: the splash picture with the gauge that the Qur'an
 // module's load drives, shown while the main window loads.
-#include "shell/appbase.h"
+#include "app/appbase.h"
 
 #include <QWidget>
 

@@ -7,8 +7,8 @@
 #include "content/stories.h"
 #include "net/recitation.h"
 #include "pages/composer.h"
-#include "shell/appbase.h"
-#include "shell/prefs.h"
+#include "app/appbase.h"
+#include "app/prefs.h"
 #include "storage/cipher.h"
 #include "storage/signatures.h"
 
@@ -61,13 +61,14 @@ public:
     void HandleLink(const std::string& link) override;
     void SetBusyState(uint8_t state) override;
 
-    void ApplySettings(const THVPrefs& r);
+    void ApplySettings(const THVPrefs& r) override;
+    void SelectProphet(int32_t prophet) override;
+    void GoToSubTopic(int32_t prophet, int32_t n) override;
+    void GoToExcerpt(int32_t prophet, int32_t n) override;
+    TProphetsHelper* StoryModule() override { return Stories.get(); }
+    void BringToFront() override;
+
     void ShowSelection();
-    void SelectProphet(int32_t prophet);
-    void GoToSubTopic(int32_t prophet, int32_t n);
-    void GoToExcerpt(int32_t prophet, int32_t n);
-    void GoToSubTopicRef(const std::string& ref);
-    void GoToExcerptRef(const std::string& ref);
     void SetOutlineMode(uint8_t mode);
     void CheckOutlineOption(uint8_t mode);
     TVrnTreeView* CurrentOutlineTree() const;
@@ -167,7 +168,6 @@ private:
     void LeaveProphets();
     void OutlineSelectionChanged(TVrnTreeView* tree);
     void LoadPage(const std::string& html, bool emptyPictures);
-    void FillTree(TVrnTreeView* tree, const std::vector<TTreeNodeSpec>& nodes);
     void CommitDataRequest(QSessionManager& manager);
 
     TfrmInit* FInitForm;

@@ -1,11 +1,13 @@
 #include "shell/msgdlg_ui.h"
 
+#include "controls/look.h"
+
 #include "controls/vrnbutton.h"
-#include "platform/desktop_ui.h"
-#include "platform/pictures_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/desktop_ui.h"
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "platform/uihooks.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "storage/verification.h"
 #include "util/strutils.h"
 
@@ -55,19 +57,9 @@ const TButtonSet kSets[5] = {
     {mbAbortRetryIgnore, {{"Abort", mrAbort}, {"Retry", mrRetry}, {"Ignore", mrIgnore}}},
 };
 
-const char* const kErrorHeading = "A Software Error has occured!";
-const char* const kErrorText =
-    "The following Software error has occured: - \r\n\r\n\"%s\"\r\n\r\n\r\n\r\nIf this problem persists, "
-    "please report it.";
 
 TfrmMsgDlg* gMsgDlg = nullptr;
 bool gTerminateRequested = false;
-
-void SetTextColour(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
 
 } // namespace
 
@@ -75,21 +67,14 @@ TfrmMsgDlg::TfrmMsgDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    PaintBlack(this);
 
     lblHeading = new QLabel(this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
     lblHeading->setFont(ProgramFont(10, true));
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setAutoFillBackground(true);
-    QPalette sp = Shape1->palette();
-    sp.setColor(QPalette::Window, QColor(0x3E, 0x3E, 0x3E));
-    Shape1->setPalette(sp);
+    FillBackground(Shape1, LookColour(kColourCharcoal));
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setFont(ProgramFont(8));
@@ -99,10 +84,7 @@ TfrmMsgDlg::TfrmMsgDlg(QWidget* parent) : QDialog(parent) {
     SetTextColour(lblMessage, Qt::white);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette pp = Panel1->palette();
-    pp.setColor(QPalette::Window, ColorFromRef(4079166));
-    Panel1->setPalette(pp);
+    FillBackground(Panel1, LookColour(kColourCharcoal));
     TVrnButton** buttons[3] = {&btnR1, &btnR2, &btnR3};
     const int tops[3] = {24, 52, 80};
     for (int i = 0; i < 3; ++i) {
@@ -215,24 +197,10 @@ int ShowMsgDlg(uint8_t kind, int32_t height, uint16_t buttons, const std::string
     return ShowMsgDlg(second, kind, height, buttons, message, heading, colouredHeading);
 }
 
-void ShowErrorReport(const std::string& errorMessage) {
-    ShowMsgDlg(mkError, 260, mbOKOnly, ReplaceAll(kErrorText, "%s", errorMessage), kErrorHeading, true);
-}
-
 THalvoraApplication::THalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name: the window system would add it to every caption.
     setApplicationName(QString::fromLatin1(kAppName));
     setDesktopFileName(QStringLiteral("halvora"));
-}
-
-void ReportCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        ShowErrorReport(e.what());
-    } catch (...) {
-        ShowErrorReport("Unknown software error");
-    }
 }
 
 bool THalvoraApplication::notify(QObject* receiver, QEvent* event) {

@@ -6,7 +6,8 @@
 //
 // Every call goes through ExecModal (platform/dialogs_ui.h), so tests answer
 // it without a screen.
-#include "platform/dialogs_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "platform/errorreport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,29 +63,6 @@ int ShowMsgDlg(TfrmMsgDlg& dialog, uint8_t kind, int32_t height, uint16_t button
 // showing is shown in a second dialog of the same look.
 int ShowMsgDlg(uint8_t kind, int32_t height, uint16_t buttons, const std::string& message,
                const std::string& heading, bool colouredHeading);
-
-// The general error report: "A Software Error has occured!" with the error's
-// message; the program carries on after OK.
-void ShowErrorReport(const std::string& errorMessage);
-// The error report for the exception being handled (inside a catch).
-void ReportCurrentException();
-
-// A handler that reports its own failure: a slot, or work an event filter
-// runs. Qt's widgets are built without exception support: an exception
-// unwinding through them to the application's catch-all skips their clean-up
-// and leaves a button pressed or memory held.
-template <class F, class R, class... A> auto ReportedImpl(F f, R (F::*)(A...) const) {
-    return [f = std::move(f)](A... args) {
-        try {
-            f(std::forward<A>(args)...);
-        } catch (...) {
-            ReportCurrentException();
-        }
-    };
-}
-template <class F> auto Reported(F f) {
-    return ReportedImpl(std::move(f), &F::operator());
-}
 
 // The application object: every exception that escapes an event handler, a
 // slot or a timer ends in the error report instead of ending the program.

@@ -7,7 +7,7 @@
 #include "content/glossary.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "shell/prefs.h"
+#include "app/prefs.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/searchform_ui.h"
 

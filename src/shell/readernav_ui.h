@@ -5,7 +5,7 @@
 #include "pages/navigation.h"
 #include "pages/pagelocation.h"
 #include "pages/search.h"
-#include "shell/readingstate.h"
+#include "app/readingstate.h"
 
 #include <QObject>
 

@@ -151,7 +151,6 @@ TCipherManager::~TCipherManager() {
     if (gShared == this) gShared = nullptr;
 }
 
-void TCipherManager::InitKey(std::string_view keyText) { UseKey(DeriveKey(keyText)); }
 
 void TCipherManager::UseKey(std::shared_ptr<const TCipherKeyState> key) {
     key_ = std::move(key);

@@ -15,8 +15,6 @@ public:
     TCipherManager(const TCipherManager&) = delete;
     TCipherManager& operator=(const TCipherManager&) = delete;
 
-    // Derives key and initial vector from the key text; resets the feedback register.
-    void InitKey(std::string_view keyText);
     // Base64 text in, deciphered bytes out (raises EConvertError on a bad text).
     std::string DecodeText(std::string_view base64);
     // Bytes in, enciphered Base64 text out.

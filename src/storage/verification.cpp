@@ -94,8 +94,4 @@ bool TProgramSelfCheck::Verify() {
 
 std::string TProgramSelfCheck::GetName() { return "Program Integrity Self-Check"; }
 
-std::string TProgramSelfCheck::RunningProgramFile() {
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
-}
+std::string TProgramSelfCheck::RunningProgramFile() { return ProgramFilePath(); }

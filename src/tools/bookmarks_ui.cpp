@@ -1,14 +1,16 @@
 #include "tools/bookmarks_ui.h"
 
+#include "controls/look.h"
+
 #include "content/prophets.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnlistview.h"
-#include "platform/desktop_ui.h"
-#include "platform/dialogs_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/desktop_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "platform/userdirs.h"
-#include "shell/mainform_ui.h"
+#include "content/stories.h"
 #include "shell/msgdlg_ui.h"
 #include "tools/glossarywin_ui.h"
 #include "util/fileutils.h"
@@ -88,11 +90,7 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     setMinimumSize(440, 220);
     setMaximumWidth(616);
     resize(505, 300);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    PaintBlack(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -115,10 +113,7 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     lsvBookmarks->header()->setFont(ProgramFont(8, true));
     {
         // The light grey of the main window's trees.
-        QPalette lp = lsvBookmarks->palette();
-        lp.setColor(QPalette::Base, ColorFromRef(15066597));
-        lp.setColor(QPalette::Text, Qt::black);
-        lsvBookmarks->setPalette(lp);
+        PaintList(lsvBookmarks);
     }
     lsvBookmarks->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     lsvBookmarks->installEventFilter(this);
@@ -330,8 +325,8 @@ void TfrmBookmarks::AddBookmark(const TBookmark& b, const std::string& shown) {
 void TfrmBookmarks::AddSubTopicBookmark(int32_t prophet, const std::string& title) {
     EnsureLoaded();
     std::string target = std::to_string(prophet);
-    if (frmMain && frmMain->Stories) {
-        int32_t n = frmMain->Stories->FindTopic(prophet, title);
+    if (TProphetsHelper* stories = AppfrmMain ? AppfrmMain->StoryModule() : nullptr) {
+        int32_t n = stories->FindTopic(prophet, title);
         if (n >= 0) target = FormatTopicLocation(prophet, n);
     }
     AddBookmark({btSubTopic, ProphetName(prophet, 0) + " (pbuh)", title, {target}}, title);
@@ -339,9 +334,10 @@ void TfrmBookmarks::AddSubTopicBookmark(int32_t prophet, const std::string& titl
 
 void TfrmBookmarks::AddExcerptBookmark(int32_t prophet, int32_t excerpt) {
     EnsureLoaded();
-    if (!frmMain || !frmMain->Stories) throw EHalvoraError("The stories are not loaded.");
+    TProphetsHelper* stories = AppfrmMain ? AppfrmMain->StoryModule() : nullptr;
+    if (!stories) throw EHalvoraError("The stories are not loaded.");
     const std::string name = ProphetName(prophet, 0) + " (pbuh)";
-    const std::string description = name + " - Qur'an " + frmMain->Stories->ExcerptRefText(prophet, excerpt);
+    const std::string description = name + " - Qur'an " + stories->ExcerptRefText(prophet, excerpt);
     AddBookmark({btExcerpt, name, description, {FormatExcerptLocation(prophet, excerpt)}}, description);
 }
 
@@ -385,7 +381,7 @@ void TfrmBookmarks::GoToBookmark() {
     switch (b.Type) {
     case btSubTopic:
     case btExcerpt: {
-        if (!frmMain || b.Fields.empty()) return;
+        if (!AppfrmMain || b.Fields.empty()) return;
         const std::string& target = b.Fields[0];
         int32_t p = 0, n = 0;
         if (b.Type == btSubTopic && IsInteger(target)) p = StrToInt(target);
@@ -393,10 +389,10 @@ void TfrmBookmarks::GoToBookmark() {
         else ParseExcerptLocation(target, p, n);
         // A target outside the book (an imported file's) names nothing.
         if (p < 1 || p > kProphetCount) return;
-        if (b.Type == btSubTopic && IsInteger(target)) frmMain->SelectProphet(p);
-        else if (b.Type == btSubTopic) frmMain->GoToSubTopic(p, n);
-        else frmMain->GoToExcerpt(p, n);
-        BringToFront(frmMain);
+        if (b.Type == btSubTopic && IsInteger(target)) AppfrmMain->SelectProphet(p);
+        else if (b.Type == btSubTopic) AppfrmMain->GoToSubTopic(p, n);
+        else AppfrmMain->GoToExcerpt(p, n);
+        AppfrmMain->BringToFront();
         break;
     }
     case btGlossaryTerm:

@@ -7,8 +7,8 @@
 //   frmBookmarks->ShowBookmarks();                     // menu, button, page link
 //   frmBookmarks->AddSubTopicBookmark(p, "The Ark");    // the main window's "B+"
 //   if (AppfrmBookmarks) AppfrmBookmarks->AddGlossaryTermBookmark("Iblis");
-#include "shell/appbase.h"
-#include "tools/bookmarkfile.h"
+#include "app/appbase.h"
+#include "storage/bookmarkfile.h"
 
 #include <QDialog>
 

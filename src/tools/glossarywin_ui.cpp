@@ -1,15 +1,17 @@
 #include "tools/glossarywin_ui.h"
 
+#include "controls/look.h"
+
 #include "content/glossary.h"
 #include "controls/menustyles.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
-#include "pages/controlutils_ui.h"
-#include "platform/qtstrings_ui.h"
-#include "shell/appbase.h"
+#include "controls/controlutils.h"
+#include "desktop/qtstrings_ui.h"
+#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
-#include "tools/spelling.h"
+#include "content/spelling.h"
 #include "util/strutils.h"
 
 #include <QApplication>
@@ -32,23 +34,6 @@ TfrmGloss* frmGloss = nullptr;
 namespace {
 
 const char* const kFirstSpellingCaption = "Type word above to find it's proper spelling!";
-
-void Paint(QWidget* w, const QColor& window, const QColor& text) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, window);
-    pal.setColor(QPalette::WindowText, text);
-    w->setPalette(pal);
-}
-
-QLabel* WhiteLabel(const QString& text, QWidget* parent, int size, bool bold) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ProgramFont(size, bold));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    return l;
-}
 
 TVrnButton* Button(const QString& caption, const QString& hint, int width, QWidget* parent) {
     auto* b = new TVrnButton(caption, parent);
@@ -73,7 +58,7 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     setWindowTitle("Glossary");
     setMinimumSize(556, 360);
     resize(720, 480);
-    Paint(this, Qt::black, Qt::white);
+    PaintBlack(this);
     FMenuStyle = new TVrnPopUpMenuStyle(this);
 
     auto* outer = new QVBoxLayout(this);
@@ -83,14 +68,67 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     spnlName = new TepSchemePanel(this);
     if (scheme) spnlName->SetScheme(scheme);
     spnlName->setFixedHeight(30);
-    lblWinName = WhiteLabel("Glossary of Islamic and Arabic Terms", spnlName, 10, true);
+    lblWinName = HeadingLabel(spnlName, "Glossary of Islamic and Arabic Terms", {10, true});
     auto* title = new QHBoxLayout(spnlName);
     title->setContentsMargins(12, 0, 12, 0);
     title->addWidget(lblWinName);
     outer->addWidget(spnlName);
 
+    outer->addWidget(BuildTopBar());
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setHandleWidth(5);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setStyleSheet("QSplitter::handle { background: black; }");
+    lbxTerms = new QListWidget(Splitter1);
+    lbxTerms->setFont(ProgramFont(8));
+    PaintList(lbxTerms);
+    auto* right = new QWidget(Splitter1);
+    PaintBlack(right);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    Browser = new TVrnHTML(right);
+    Browser->document()->setDefaultFont(ProgramFont(10));
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rightLayout->addWidget(Browser, 1);
+
+    rightLayout->addWidget(BuildWordQuery(right));
+    Splitter1->addWidget(lbxTerms);
+    Splitter1->addWidget(right);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({180, 520});
+    outer->addWidget(Splitter1, 1);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setSizeGripEnabled(true);
+    StatusBar->setStyleSheet("QStatusBar { background: black; } QLabel { color: white; }");
+    StatusPanel = new QLabel(StatusBar);
+    StatusPanel->setFixedWidth(50);
+    StatusPanel->setContentsMargins(4, 3, 0, 0);
+    StatusBar->addWidget(StatusPanel);
+    outer->addWidget(StatusBar);
+
+    pmnuWQuery = new QMenu(this);
+    pmnuiCopyPrefSpelling = pmnuWQuery->addAction("Copy Preferred Spelling");
+    FMenuStyle->Attach(pmnuWQuery);
+    SetCopyMenu(true);
+    lblPrefSpelling->setProperty("tag", 0);
+
+    // FormCreate: the history drives the two buttons.
+    FHistory.SetButtons([this](bool on) { btnBack->setEnabled(on); },
+                        [this](bool on) { btnForward->setEnabled(on); });
+
+    ConnectHandlers();
+    SetDefaultButton(btnLookUp);
+    SetLinkColour(FLinkColour);
+
+    if (!frmGloss) frmGloss = this;
+}
+
+QWidget* TfrmGloss::BuildTopBar() {
     auto* bar = new QWidget(this);
-    Paint(bar, Qt::black, Qt::white);
+    PaintBlack(bar);
     auto* top = new QHBoxLayout(bar);
     top->setContentsMargins(6, 5, 6, 5);
     top->setSpacing(4);
@@ -111,45 +149,22 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     top->addWidget(btnForward);
     top->addSpacing(10);
     top->addWidget(btnWordQuery);
-    outer->addWidget(bar);
+    return bar;
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setHandleWidth(5);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setStyleSheet("QSplitter::handle { background: black; }");
-    lbxTerms = new QListWidget(Splitter1);
-    lbxTerms->setFont(ProgramFont(8));
-    {
-        QPalette pal = lbxTerms->palette();
-        pal.setColor(QPalette::Base, ColorFromRef(15066597));
-        pal.setColor(QPalette::Text, Qt::black);
-        lbxTerms->setPalette(pal);
-    }
-    auto* right = new QWidget(Splitter1);
-    Paint(right, Qt::black, Qt::white);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
-    Browser = new TVrnHTML(right);
-    Browser->document()->setDefaultFont(ProgramFont(10));
-    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rightLayout->addWidget(Browser, 1);
+}
 
-    pnlWordQuery = new QWidget(right);
-    Paint(pnlWordQuery, Qt::black, Qt::white);
+QWidget* TfrmGloss::BuildWordQuery(QWidget* parent) {
+    pnlWordQuery = new QWidget(parent);
+    PaintBlack(pnlWordQuery);
     auto* wq = new QVBoxLayout(pnlWordQuery);
     wq->setContentsMargins(6, 6, 6, 6);
     wq->setSpacing(4);
     auto* row1 = new QHBoxLayout;
-    Label2 = WhiteLabel(" WORD SPELLING QUERY", pnlWordQuery, 8, true);
+    Label2 = HeadingLabel(pnlWordQuery, " WORD SPELLING QUERY", {8, true});
     chkCloseWordQry = new QCheckBox("Close Word Query", pnlWordQuery);
     chkCloseWordQry->setFont(ProgramFont(8));
-    {
-        // Through the palette: a style sheet colour would paint the tick white on white.
-        QPalette pal = chkCloseWordQry->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        chkCloseWordQry->setPalette(pal);
-    }
+    // Through the palette: a style sheet colour would paint the tick white on white.
+    SetTextColour(chkCloseWordQry, Qt::white);
     row1->addWidget(Label2);
     row1->addStretch(1);
     row1->addWidget(chkCloseWordQry);
@@ -160,8 +175,8 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     row2->addWidget(txtTerm2, 1);
     row2->addWidget(btnProperSpelling);
     auto* row3 = new QHBoxLayout;
-    Label3 = WhiteLabel("Preferred Spelling:", pnlWordQuery, 8, true);
-    lblPrefSpelling = WhiteLabel(kFirstSpellingCaption, pnlWordQuery, 8, false);
+    Label3 = HeadingLabel(pnlWordQuery, "Preferred Spelling:", {8, true});
+    lblPrefSpelling = HeadingLabel(pnlWordQuery, kFirstSpellingCaption, {8, false});
     lblPrefSpelling->setTextInteractionFlags(Qt::NoTextInteraction);
     row3->addWidget(Label3);
     row3->addWidget(lblPrefSpelling, 1);
@@ -169,63 +184,31 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     wq->addLayout(row2);
     wq->addLayout(row3);
     pnlWordQuery->hide();
-    rightLayout->addWidget(pnlWordQuery);
-    Splitter1->addWidget(lbxTerms);
-    Splitter1->addWidget(right);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({180, 520});
-    outer->addWidget(Splitter1, 1);
+    return pnlWordQuery;
+}
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setSizeGripEnabled(true);
-    StatusBar->setStyleSheet("QStatusBar { background: black; } QLabel { color: white; }");
-    StatusPanel = new QLabel(StatusBar);
-    StatusPanel->setFixedWidth(50);
-    StatusPanel->setContentsMargins(4, 3, 0, 0);
-    StatusBar->addWidget(StatusPanel);
-    outer->addWidget(StatusBar);
-
-    pmnuWQuery = new QMenu(this);
-    pmnuiCopyPrefSpelling = pmnuWQuery->addAction("Copy Preferred Spelling");
-    FMenuStyle->Attach(pmnuWQuery);
-    connect(pmnuiCopyPrefSpelling, &QAction::triggered, this,
-            Reported([this] { pmnuiCopyPrefSpellingClick(); }));
-    connect(lblPrefSpelling, &QWidget::customContextMenuRequested, this,
-            Reported([this](const QPoint& pos) {
-                pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos));
-            }));
-    SetCopyMenu(true);
-    lblPrefSpelling->setProperty("tag", 0);
-
-    // FormCreate: the history drives the two buttons.
-    FHistory.SetButtons([this](bool on) { btnBack->setEnabled(on); },
-                        [this](bool on) { btnForward->setEnabled(on); });
-
-    connect(lbxTerms, &QListWidget::currentRowChanged, this, Reported([this] { lbxTermsClick(); }));
-    connect(btnLookUp, &QPushButton::clicked, this, Reported([this] { btnLookUpClick(); }));
-    connect(txtTerm, &QLineEdit::textEdited, this, Reported([this] { txtTermKeyUp(); }));
-    connect(btnBack, &QPushButton::clicked, this, Reported([this] { btnBackClick(); }));
-    connect(btnForward, &QPushButton::clicked, this, Reported([this] { btnForwardClick(); }));
-    connect(btnBookmark, &QPushButton::clicked, this, Reported([this] { btnBookmarkClick(); }));
-    connect(btnBookmarks, &QPushButton::clicked, this, Reported([this] { btnBookmarksClick(); }));
-    connect(btnWordQuery, &QPushButton::clicked, this, Reported([this] { btnWordQueryClick(); }));
-    connect(chkCloseWordQry, &QCheckBox::clicked, this,
-            Reported([this] { chkCloseWordQryClick(); }));
-    connect(btnProperSpelling, &QPushButton::clicked, this,
-            Reported([this] { btnProperSpellingClick(); }));
-    connect(Browser, &TVrnHTML::HotSpotClick, this,
-            Reported([this](const std::string& link) { BrowserHotSpotClick(link); }));
+void TfrmGloss::ConnectHandlers() {
+    ConnectReported(pmnuiCopyPrefSpelling, &QAction::triggered, this, [this] { pmnuiCopyPrefSpellingClick(); });
+    ConnectReported(lblPrefSpelling, &QWidget::customContextMenuRequested, this,
+                    [this](const QPoint& pos) { pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos)); });
+    ConnectReported(lbxTerms, &QListWidget::currentRowChanged, this, [this] { lbxTermsClick(); });
+    ConnectReported(btnLookUp, &QPushButton::clicked, this, [this] { btnLookUpClick(); });
+    ConnectReported(txtTerm, &QLineEdit::textEdited, this, [this] { txtTermKeyUp(); });
+    ConnectReported(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    ConnectReported(btnForward, &QPushButton::clicked, this, [this] { btnForwardClick(); });
+    ConnectReported(btnBookmark, &QPushButton::clicked, this, [this] { btnBookmarkClick(); });
+    ConnectReported(btnBookmarks, &QPushButton::clicked, this, [this] { btnBookmarksClick(); });
+    ConnectReported(btnWordQuery, &QPushButton::clicked, this, [this] { btnWordQueryClick(); });
+    ConnectReported(chkCloseWordQry, &QCheckBox::clicked, this, [this] { chkCloseWordQryClick(); });
+    ConnectReported(btnProperSpelling, &QPushButton::clicked, this, [this] { btnProperSpellingClick(); });
+    ConnectReported(Browser, &TVrnHTML::HotSpotClick, this, [this](const std::string& link) { BrowserHotSpotClick(link); });
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::returnPressed, this, Reported([this] {
+        ConnectReported(e, &QLineEdit::returnPressed, this, [this] {
                     if (TVrnButton* b = DefaultButton()) b->click();
-                }));
+                });
     }
-    SetDefaultButton(btnLookUp);
-    SetLinkColour(FLinkColour);
-
-    if (!frmGloss) frmGloss = this;
 }
 
 TfrmGloss::~TfrmGloss() {

@@ -98,6 +98,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QWidget* BuildTopBar();
+    QWidget* BuildWordQuery(QWidget* parent);
+    void ConnectHandlers();
     void FormShow();
     void FillList();
     void SelectRow(int row);

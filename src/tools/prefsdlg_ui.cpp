@@ -1,9 +1,11 @@
 #include "tools/prefsdlg_ui.h"
 
+#include "controls/look.h"
+
 #include "controls/vrnbutton.h"
-#include "platform/dialogs_ui.h"
-#include "platform/qtstrings_ui.h"
-#include "shell/mainform_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
+#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
 
 #include <QButtonGroup>
@@ -93,18 +95,8 @@ public:
     }
 };
 
-QLabel* WhiteLabel(const QString& text, QWidget* parent, int size, bool bold, QRect geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ProgramFont(size, bold));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    l->setGeometry(geometry);
-    return l;
-}
-
 void ApplyToMainWindow(const THVPrefs& r) {
-    if (frmMain) frmMain->ApplySettings(r);
+    if (AppfrmMain) AppfrmMain->ApplySettings(r);
 }
 
 } // namespace
@@ -120,7 +112,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
 
-    lblHeading = WhiteLabel("Halvora Options", this, 10, true, {12, 8, 240, 20});
+    lblHeading = Placed(HeadingLabel(this, "Halvora Options", {10, true}), {12, 8, 240, 20});
     Shape1 = new QWidget(this);
     Shape1->setGeometry(12, 31, 240, 1);
     Shape1->setAutoFillBackground(true);
@@ -128,7 +120,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     sp.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     Shape1->setPalette(sp);
 
-    Label1 = WhiteLabel("General Options", this, 8, true, {12, 40, 240, 16});
+    Label1 = Placed(HeadingLabel(this, "General Options", {8, true}), {12, 40, 240, 16});
     chklbxGen = new QListWidget(this);
     chklbxGen->setGeometry(12, 58, 240, 62);
     chklbxGen->setFont(ProgramFont(8));
@@ -142,10 +134,10 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
         chklbxGen->setPalette(lp);
     }
 
-    Label2 = WhiteLabel("Colour Scheme", this, 8, true, {12, 128, 240, 16});
+    Label2 = Placed(HeadingLabel(this, "Colour Scheme", {8, true}), {12, 128, 240, 16});
     pnlColorScheme = new QFrame(this);
     pnlColorScheme->setGeometry(12, 146, 157, 45);
-    Label3 = WhiteLabel("Text Highlight Colour", this, 8, true, {12, 198, 240, 16});
+    Label3 = Placed(HeadingLabel(this, "Text Highlight Colour", {8, true}), {12, 198, 240, 16});
     pnlColorWordHL = new QFrame(this);
     pnlColorWordHL->setGeometry(12, 216, 157, 45);
     BuildColourPanel(pnlColorScheme, SchemeRadios, SchemeSwatches, "");
@@ -163,7 +155,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     pnlRightBtns->setGeometry(264, 0, 87, 281);
     pnlRightBtns->setAutoFillBackground(true);
     QPalette rp = pnlRightBtns->palette();
-    rp.setColor(QPalette::Window, ColorFromRef(4079166));
+    rp.setColor(QPalette::Window, LookColour(kColourCharcoal));
     pnlRightBtns->setPalette(rp);
     btnOK = new TVrnButton("OK", pnlRightBtns);
     btnOK->setGeometry(6, 12, 75, 24);

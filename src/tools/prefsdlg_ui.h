@@ -5,7 +5,7 @@
 // returns to the stored colours.
 //
 //   frmPrefsDlg->Execute();   // menu "Preferences", page link "FEAT_PREFS"
-#include "shell/prefs.h"
+#include "app/prefs.h"
 
 #include <QDialog>
 

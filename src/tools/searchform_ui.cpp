@@ -1,5 +1,7 @@
 #include "tools/searchform_ui.h"
 
+#include "controls/look.h"
+
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/surahs.h"
@@ -8,7 +10,7 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "pages/composer.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "util/strutils.h"
 
@@ -88,13 +90,6 @@ private:
     TVrnTreeView* FTree;
 };
 
-QLabel* Caption(QWidget* parent, const QString& text, int size, bool bold, const char* colour) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ProgramFont(size, bold));
-    l->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
-    return l;
-}
-
 } // namespace
 
 const char* SearchKindCaption(TSearchKind kind) {
@@ -115,11 +110,7 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     if (!frmSearch) frmSearch = this;
     setWindowTitle(QStringLiteral("Search"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    PaintBlack(this);
     resize(560, 600);
     setMinimumSize(420, 420);
 
@@ -129,8 +120,7 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     spnlName = new TepSchemePanel(this);
     spnlName->setFixedHeight(30);
     if (scheme) spnlName->SetScheme(scheme);
-    lblWinName = Caption(spnlName, QStringLiteral("Search the Stories, Documents, Glossary and Qur'an"), 10,
-                         true, "white");
+    lblWinName = HeadingLabel(spnlName, QStringLiteral("Search the Stories, Documents, Glossary and Qur'an"), {10, true});
     auto* head = new QHBoxLayout(spnlName);
     head->setContentsMargins(12, 0, 12, 0);
     head->addWidget(lblWinName);
@@ -138,7 +128,7 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 0, 12, 0);
-    lblFind = Caption(this, QStringLiteral("Find:"), 8, true, "white");
+    lblFind = HeadingLabel(this, QStringLiteral("Find:"), {8, true});
     edtQuery = new QLineEdit(this);
     edtQuery->setFont(ProgramFont(9));
     edtQuery->setPlaceholderText(QStringLiteral("words, or a \"phrase in quotes\""));
@@ -149,11 +139,37 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     row->addWidget(btnSearch);
     outer->addLayout(row);
 
-    lblStatus = Caption(this, QString(), 8, false, "#C0C0C0");
+    lblStatus = HeadingLabel(this, QString(), {8, false, kSilver});
     lblStatus->setContentsMargins(12, 0, 12, 0);
     lblStatus->setWordWrap(true);
     outer->addWidget(lblStatus);
 
+    BuildResults();
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(12, 0, 12, 0);
+    body->addWidget(splResults);
+    outer->addLayout(body, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(12, 0, 12, 0);
+    auto* hint = HeadingLabel(this, QStringLiteral("Enter or a double-click opens the page at the hit."), {7, false, kSilver});
+    buttons->addWidget(hint, 1);
+    btnClose = new TVrnButton(QStringLiteral("Close"), this);
+    btnClose->setFixedSize(75, 25);
+    buttons->addWidget(btnClose);
+    // Enter belongs to the field (search) and the results (open), never to a
+    // default button that would search again under an opened result.
+    for (TVrnButton* b : {btnSearch, btnClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    outer->addLayout(buttons);
+
+    ConnectHandlers();
+    SetStatus(QStringLiteral("Type a word or a \"phrase\" and press Enter."));
+}
+
+void TfrmSearch::BuildResults() {
     splResults = new QSplitter(Qt::Vertical, this);
     splResults->setHandleWidth(6);
     splResults->setChildrenCollapsible(false);
@@ -166,12 +182,7 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     trvResults->setWordWrap(true);
     trvResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     trvResults->setItemDelegate(new TResultDelegate(trvResults));
-    {
-        QPalette tp = trvResults->palette();
-        tp.setColor(QPalette::Base, ColorFromRef(15066597));
-        tp.setColor(QPalette::Text, Qt::black);
-        trvResults->setPalette(tp);
-    }
+    PaintList(trvResults);
     Preview = new TVrnHTML(splResults);
     Preview->document()->setDefaultFont(ProgramFont(9));
     Preview->setFrameShape(QFrame::StyledPanel);
@@ -185,40 +196,19 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     splResults->addWidget(Preview);
     splResults->setStretchFactor(0, 3);
     splResults->setStretchFactor(1, 2);
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    body->addWidget(splResults);
-    outer->addLayout(body, 1);
+}
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(12, 0, 12, 0);
-    auto* hint = Caption(this, QStringLiteral("Enter or a double-click opens the page at the hit."), 7, false,
-                         "#C0C0C0");
-    buttons->addWidget(hint, 1);
-    btnClose = new TVrnButton(QStringLiteral("Close"), this);
-    btnClose->setFixedSize(75, 25);
-    buttons->addWidget(btnClose);
-    // Enter belongs to the field (search) and the results (open), never to a
-    // default button that would search again under an opened result.
-    for (TVrnButton* b : {btnSearch, btnClose}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    outer->addLayout(buttons);
-
+void TfrmSearch::ConnectHandlers() {
     tmrIndex.setInterval(25);
-    connect(&tmrIndex, &QTimer::timeout, this, Reported([this] { CheckIndex(); }));
-    connect(edtQuery, &QLineEdit::returnPressed, this, Reported([this] { RunSearch(); }));
-    connect(btnSearch, &QPushButton::clicked, this, Reported([this] { RunSearch(); }));
+    ConnectReported(&tmrIndex, &QTimer::timeout, this, [this] { CheckIndex(); });
+    ConnectReported(edtQuery, &QLineEdit::returnPressed, this, [this] { RunSearch(); });
+    ConnectReported(btnSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     // Enter (below) and a double-click; not the view's activation, which
     // some styles give a single click.
-    connect(trvResults, &QTreeWidget::itemDoubleClicked, this,
-            Reported([this] { OpenSelected(); }));
+    ConnectReported(trvResults, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     trvResults->installEventFilter(this);
-    connect(trvResults, &QTreeWidget::currentItemChanged, this,
-            Reported([this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); }));
-    SetStatus(QStringLiteral("Type a word or a \"phrase\" and press Enter."));
+    ConnectReported(trvResults, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); });
 }
 
 TfrmSearch::~TfrmSearch() {

@@ -67,6 +67,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildResults();
+    void ConnectHandlers();
     void StartIndex();
     void CheckIndex();
     void FillResults(const QString& query);

@@ -1,11 +1,13 @@
 #include "tools/tipsdlg_ui.h"
 
+#include "controls/look.h"
+
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
-#include "platform/dialogs_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "shell/prefs.h"
+#include "app/prefs.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -29,22 +31,6 @@ std::string TipsFormDescription() {
 
 namespace {
 
-void Fill(QWidget* w, const QColor& colour) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-}
-
-QLabel* Label(const QString& text, QWidget* parent, int size, bool bold, const QColor& colour) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ProgramFont(size, bold));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 } // namespace
 
 TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
@@ -53,30 +39,30 @@ TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::CustomizeWindowHint);
     setFixedSize(411, 295);
-    Fill(this, Qt::black);
+    FillBackground(this, Qt::black);
 
     pnlTop = new QWidget(this);
     pnlTop->setGeometry(0, 0, 411, 4);
-    Fill(pnlTop, Qt::black);
+    FillBackground(pnlTop, Qt::black);
     spnlName = new TepSchemePanel(this);
     spnlName->setGeometry(0, 4, 411, 22);
     spnlName->SetBorderWidth(6);
     if (scheme) spnlName->SetScheme(scheme);
-    lblWinName = Label("Software Tips and Information", spnlName, 8, true, Qt::white);
+    lblWinName = HeadingLabel(spnlName, "Software Tips and Information", {8, true, Qt::white});
     lblWinName->setGeometry(10, 3, 390, 16);
 
-    lblHeading = Label("", this, 10, true, Qt::white);
+    lblHeading = HeadingLabel(this, "", {10, true, Qt::white});
     lblHeading->setGeometry(12, 31, 387, 20);
     Shape1 = new QWidget(this);
     Shape1->setGeometry(12, 53, 387, 1);
-    Fill(Shape1, QColor(0x80, 0x80, 0x80));
+    FillBackground(Shape1, kGrey);
 
     Panel2 = new QWidget(this);
     Panel2->setGeometry(12, 60, 387, 164);
-    Fill(Panel2, ColorFromRef(14740459));
-    Label1 = Label("Did you know?", Panel2, 10, true, Qt::black);
+    FillBackground(Panel2, LookColour(kColourPaper));
+    Label1 = HeadingLabel(Panel2, "Did you know?", {10, true, Qt::black});
     Label1->setGeometry(10, 8, 367, 18);
-    lblMessage = Label("", Panel2, 10, false, Qt::black);
+    lblMessage = HeadingLabel(Panel2, "", {10, false, Qt::black});
     lblMessage->setGeometry(10, 30, 367, 128);
     lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -94,7 +80,7 @@ TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
 
     Panel1 = new QWidget(this);
     Panel1->setGeometry(0, 256, 411, 39);
-    Fill(Panel1, ColorFromRef(4079166));
+    FillBackground(Panel1, LookColour(kColourCharcoal));
     btnPrev = new TVrnButton("<< Prev", Panel1);
     btnPrev->setGeometry(163, 8, 75, 24);
     btnNext = new TVrnButton("Next >>", Panel1);

@@ -4,7 +4,7 @@
 //
 //   frmTipsDlg->ShowTips();   // menu, page link and start-up
 #include "pages/navigation.h"
-#include "tools/textstore.h"
+#include "storage/textstore.h"
 
 #include <QDialog>
 

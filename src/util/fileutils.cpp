@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,13 +18,16 @@
 #include <utility>
 #include <vector>
 
+std::string ProgramFilePath() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
 namespace {
 
 std::string DetectProgramFolder() {
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "./";
-    std::string path(buf.data(), static_cast<size_t>(n));
+    const std::string path = ProgramFilePath();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
@@ -276,16 +280,20 @@ std::string WriteTarget(const std::string& fileName) {
 
 } // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(std::string fileName)
-    : FFileName(std::move(fileName)), FTarget(WriteTarget(FFileName)),
+TAtomicFileWriter::TAtomicFileWriter(std::string fileName, TLinkPolicy links)
+    : FFileName(std::move(fileName)),
+      FTarget(links == TLinkPolicy::WriteThrough ? WriteTarget(FFileName) : FFileName),
       FTempName(FTarget + ".tmp" + std::to_string(getpid())) {
     // A file its owner made read-only is not replaced behind their back; the
     // mode bits count for root too, who may write anything.
     struct stat st {};
-    const bool exists = stat(FTarget.c_str(), &st) == 0;
+    bool exists = lstat(FTarget.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) exists = false; // a link that is replaced
     if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(FTarget.c_str(), W_OK) != 0))
         throw EInOutError("Unable to write to " + FFileName);
-    FFd = open(FTempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A link planted at the temporary name is not followed.
+    unlink(FTempName.c_str());
+    FFd = open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (FFd < 0) throw EInOutError("Unable to write to " + FFileName);
     // The replacement keeps the mode of the file it replaces (a private 0600 stays private).
     if (exists && fchmod(FFd, st.st_mode & 07777) != 0) Fail();
@@ -361,8 +369,8 @@ void RemoveStaleTempFiles(const std::string& fileName) {
     closedir(dir);
 }
 
-void WriteFileAtomic(const std::string& fileName, const std::string& bytes) {
-    TAtomicFileWriter w(fileName);
+void WriteFileAtomic(const std::string& fileName, const std::string& bytes, TLinkPolicy links) {
+    TAtomicFileWriter w(fileName, links);
     w.Write(bytes);
     w.Commit();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+// The running program file ("/proc/self/exe" resolved); empty when unknown.
+std::string ProgramFilePath();
 // The folder of the running program file, ending in "/". Set once at start.
 const std::string& ProgramFolder();
 // Overrides the program folder (tests and tools that work on another folder).
@@ -44,11 +46,17 @@ TCrcResult ReadCrc(const std::string& fileName, int64_t offset);
 std::string SignatureText(uint32_t crc, uint64_t byteCount);
 std::string FileSignature(const std::string& fileName, int64_t offset = 0);
 
+// What an atomic write does with a symlink at the file's name: the reader's
+// own files are written through to the link's target; a cache replaces the
+// link, so that nothing it downloads lands outside its folder.
+enum class TLinkPolicy { WriteThrough, Replace };
+
 // Atomic write: the text goes to a temporary file beside the target, which is
-// then renamed over it, keeping its mode. A symlink is written through to its
-// target. Raises EInOutError "Unable to write to <file>" on failure and for a
-// file that may not be written (read-only); the target is untouched.
-void WriteFileAtomic(const std::string& fileName, const std::string& bytes);
+// then renamed over it, keeping its mode. Raises EInOutError "Unable to write
+// to <file>" on failure and for a file that may not be written (read-only);
+// the target is untouched.
+void WriteFileAtomic(const std::string& fileName, const std::string& bytes,
+                     TLinkPolicy links = TLinkPolicy::WriteThrough);
 
 // The same, written piece by piece: Write appends to the temporary file,
 // Commit flushes it to the disk and renames it over the target. Destroyed
@@ -64,7 +72,7 @@ void RemoveStaleTempFiles(const std::string& fileName);
 
 class TAtomicFileWriter {
 public:
-    explicit TAtomicFileWriter(std::string fileName);
+    explicit TAtomicFileWriter(std::string fileName, TLinkPolicy links = TLinkPolicy::WriteThrough);
     ~TAtomicFileWriter();
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;

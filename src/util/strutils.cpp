@@ -16,7 +16,6 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 char UpAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char LowAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-TSystemColorResolver gColorResolver = nullptr;
 
 } // namespace
 
@@ -32,7 +31,6 @@ int PosFrom(std::string_view sub, std::string_view text, int start) {
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-int Pos(std::string_view sub, std::string_view text) { return PosFrom(sub, text, 1); }
 
 int FindWholeWord(std::string_view word, std::string_view text, bool caseSensitive) {
     if (word.empty()) return -1;
@@ -310,18 +308,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(a, b - a));
 }
 
-std::string TrimLeft(std::string_view text) {
-    size_t a = 0;
-    while (a < text.size() && IsBlank(text[a])) ++a;
-    return std::string(text.substr(a));
-}
-
-std::string TrimRight(std::string_view text) {
-    size_t b = text.size();
-    while (b > 0 && IsBlank(text[b - 1])) --b;
-    return std::string(text.substr(0, b));
-}
-
 std::string UpperCase(std::string_view text) {
     std::string r(text);
     for (auto& c : r) c = UpAscii(c);
@@ -345,10 +331,7 @@ std::string FontTag(std::string_view face, std::string_view size, std::string_vi
     return r;
 }
 
-void SetSystemColorResolver(TSystemColorResolver resolver) { gColorResolver = resolver; }
-
 std::string HtmlColor(uint32_t color) {
-    if ((color & 0xFF000000u) != 0 && gColorResolver) color = gColorResolver(color);
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
                   (color >> 16) & 0xFF);

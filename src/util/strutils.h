@@ -12,7 +12,6 @@ using TStringList = std::vector<std::string>;
 // Search and test
 bool Contains(std::string_view sub, std::string_view text);
 int PosFrom(std::string_view sub, std::string_view text, int start);
-int Pos(std::string_view sub, std::string_view text);
 int FindWholeWord(std::string_view word, std::string_view text, bool caseSensitive);
 int FindFrom(std::string_view word, std::string_view text, int start, bool wholeWord,
              bool caseSensitive);
@@ -58,8 +57,6 @@ int Negate(int value);
 
 // Trimming and case
 std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
@@ -70,7 +67,3 @@ std::string HtmlColor(uint32_t color);
 // Files
 void SaveTextToFile(std::string_view text, const std::string& fileName);
 
-// System colours (high byte set) are resolved through this hook, which the
-// window layer installs; without it they keep their low 24 bits.
-using TSystemColorResolver = uint32_t (*)(uint32_t);
-void SetSystemColorResolver(TSystemColorResolver resolver);

@@ -1,5 +1,6 @@
 // halvora-pack, run as the author runs it, checked with the reader's own code.
 #include "content/surahs.h"
+#include "util/bytes.h"
 #include "platform/pe.h"
 #include "platform/resources.h"
 #include "storage/cipher.h"
@@ -406,7 +407,7 @@ TEST(Pack, UnpackTellsLibrariesFromLineFiles) {
     std::string whole = Read(d / "whole.dll");
     Write(d / "cut.dll", whole.substr(0, 300));
     std::string outside = whole;
-    const uint32_t pe = static_cast<unsigned char>(whole[0x3C]) | static_cast<unsigned char>(whole[0x3D]) << 8;
+    const uint32_t pe = GetLE16(whole, 0x3C);
     outside[pe + 24 + 96 + 16 + 2] = 0x05; // the resource directory's address, moved far away
     Write(d / "outside.dll", outside);
     for (const char* f : {"empty.dll", "cut.dll", "outside.dll"}) {

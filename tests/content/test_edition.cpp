@@ -6,11 +6,12 @@
 #include "content/prophets.h"
 #include "content/quran.h"
 #include "content/stories.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "storage/modules.h"
 #include "storage/tree.h"
 #include "support/edition_fixture.h"
 #include "util/fileutils.h"
+#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ namespace {
 class EditionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = ProgramFolder();
-        SetProgramFolder(HALVORA_PROGRAM_DIR);
         ResetFailureShown();
         oldHandlers_ = SetVerificationHandlers(
             {[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
@@ -32,9 +31,8 @@ protected:
     void TearDown() override {
         AppfrmInit = nullptr;
         SetVerificationHandlers(oldHandlers_);
-        SetProgramFolder(old_);
     }
-    std::string old_;
+    TScopedProgramFolder folder_{HALVORA_PROGRAM_DIR};
     TVerificationHandlers oldHandlers_;
     int reports_ = 0;
     TNoProgress init_;

@@ -1,7 +1,7 @@
 #include "content/quran.h"
 #include "platform/pe.h"
 #include "platform/uihooks.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "storage/cipher.h"
 #include "storage/tree.h"
 #include "util/errors.h"

@@ -1,5 +1,5 @@
 #include "content/stories.h"
-#include "shell/appbase.h"
+#include "app/appbase.h"
 #include "support/edition_fixture.h"
 #include "util/errors.h"
 

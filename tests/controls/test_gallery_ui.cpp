@@ -6,11 +6,11 @@
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrnurllabel.h"
-#include "platform/pictures_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/verification.h"
-#include "storage/verifydlg_ui.h"
+#include "shell/verifydlg_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "controls/vrntreeview.h"
 #include "controls/vrnurllabel.h"
-#include "platform/desktop_ui.h"
+#include "desktop/desktop_ui.h"
 
 #include <gtest/gtest.h>
 

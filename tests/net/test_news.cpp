@@ -1,6 +1,7 @@
 // The news manager against replies from a server on 127.0.0.1 started by the test.
 #include "net/news.h"
 #include "platform/uihooks.h"
+#include "support/scoped.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(NewsManagerTest, TheSitesRequestDecidesTheTree) {
 }
 
 TEST(NewsManagerTest, NodeClicksOpenTheRightAddresses) {
-    TUiHooks saved = UiHooks();
+    TScopedUiHooks hooks;
     std::vector<std::string> opened;
     UiHooks().ShellOpen = [&](const std::string& t) {
         opened.push_back(t);
@@ -158,11 +159,10 @@ TEST(NewsManagerTest, NodeClicksOpenTheRightAddresses) {
     EXPECT_EQ(opened, (std::vector<std::string>{"http://x/odd", "http://x/odd-site"}));
     EXPECT_EQ(m.FindNewsItem(99).NewsID, -1);
     EXPECT_EQ(m.FindSite("nobody").Anchor, "");
-    UiHooks() = saved;
 }
 
 TEST(NewsManagerTest, OpenURLOpensOnlyWebAddresses) {
-    TUiHooks saved = UiHooks();
+    TScopedUiHooks hooks;
     std::vector<std::string> opened;
     UiHooks().ShellOpen = [&](const std::string& t) {
         opened.push_back(t);
@@ -176,7 +176,6 @@ TEST(NewsManagerTest, OpenURLOpensOnlyWebAddresses) {
         EXPECT_FALSE(OpenURL(refused)) << refused;
     EXPECT_EQ(opened, (std::vector<std::string>{"http://x/a", "HTTPS://x/b", "http://halvora.example.org/news",
                                                 "http://localhost:8020/page"}));
-    UiHooks() = saved;
 }
 
 TEST(NewsManagerTest, ReachableIsAnyReplyToTheSitesRequest) {

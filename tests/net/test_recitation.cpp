@@ -5,6 +5,8 @@
 #include "platform/uihooks.h"
 #include "storage/modules.h"
 #include "support/edition_fixture.h"
+#include "support/fake_main.h"
+#include "support/scoped.h"
 #include "support/loopback_server.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -34,16 +36,9 @@ TStringList Names(int count) {
     return names;
 }
 
-struct TBusyRecorder : TfrmMainBase {
-    void HandleLink(const std::string&) override {}
-    void SetBusyState(uint8_t state) override { States.push_back(state); }
-    std::vector<int> States;
-};
-
 class RecitationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = UiHooks();
         UiHooks().ShowMessageDialog = [this](uint8_t kind, int32_t height, uint16_t buttons,
                                              const std::string& message, const std::string& heading, bool) {
             messages_.push_back({kind, height, buttons, message, heading});
@@ -55,7 +50,6 @@ protected:
         };
         cache_ = folder_.Path() + "cache/";
     }
-    void TearDown() override { UiHooks() = saved_; }
 
     // A loaded module over a table of the given names.
     std::unique_ptr<TQRemoteAudio> Module(const TStringList& names, const std::string& server = {}) {
@@ -72,11 +66,11 @@ protected:
         std::string Text, Heading;
     };
     TFixtureFolder folder_;
-    TUiHooks saved_;
+    TScopedUiHooks hooks_;
     std::vector<TMessage> messages_;
     std::vector<std::string> opened_;
     int answer_ = mrOk;
-    TBusyRecorder busy_;
+    TFakeMain busy_;
     std::string cache_;
 };
 
@@ -136,7 +130,7 @@ TEST_F(RecitationTest, DownloadsSavesAndOpens) {
     EXPECT_EQ(saved, "pnm://audio/001001.ra\r\n");
     EXPECT_EQ(opened_, std::vector<std::string>{cache_ + "R2.ram"});
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(busy_.States, (std::vector<int>{4, 0}));
+    EXPECT_EQ(busy_.BusyStates, (std::vector<int>{4, 0}));
     EXPECT_EQ(fs::directory_iterator(cache_) == fs::directory_iterator(), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(cache_), fs::directory_iterator()), 1) << "no temporary left";
 }
@@ -259,7 +253,7 @@ TEST_F(RecitationTest, AReferenceNamingNoVerseIsARangeError) {
     EXPECT_THROW(m->PlayReference("001.999"), ERangeError);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(opened_.empty());
-    EXPECT_EQ(busy_.States, (std::vector<int>{4, 0, 4, 0}));
+    EXPECT_EQ(busy_.BusyStates, (std::vector<int>{4, 0, 4, 0}));
 }
 
 } // namespace

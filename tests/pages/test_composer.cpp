@@ -1,5 +1,7 @@
 #include "pages/composer.h"
-#include "shell/appbase.h"
+#include "pages/pagechoice.h"
+#include "pages/pagetext.h"
+#include "app/appbase.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>
@@ -129,3 +131,65 @@ TEST_F(ComposerTest, LinkDispatchDecisions) {
 }
 
 } // namespace
+
+TEST_F(ComposerTest, PageChosenForEveryKindOfNode) {
+    struct {
+        int32_t Node;
+        TPageLocation::Kind Page;
+        const char* Heading;
+    } cases[] = {
+        {kWelcomeNodeData, TPageLocation::Welcome, "Welcome to Halvora"},
+        {-1, TPageLocation::Document, "First"},
+        {-2, TPageLocation::Document, "Second"},
+        {-3, TPageLocation::None, ""}, // a document slot the list does not fill
+        {-kMaxDocumentNodes - 1, TPageLocation::None, ""},
+        {0, TPageLocation::None, ""},
+        {kProphetCount + 1, TPageLocation::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Node);
+        TPageChoice choice = ChoosePage(c.Node, docs_);
+        EXPECT_EQ(choice.Page, c.Page);
+        EXPECT_EQ(choice.Heading, c.Heading);
+    }
+    EXPECT_EQ(ChoosePage(-2, docs_).Document, 1);
+    for (int32_t prophet : {1, kProphetCount}) {
+        TPageChoice choice = ChoosePage(prophet, docs_);
+        EXPECT_EQ(choice.Page, TPageLocation::Story);
+        EXPECT_EQ(choice.Prophet, prophet);
+        EXPECT_EQ(choice.Heading, "Prophet " + ProphetName(prophet, 2));
+        EXPECT_EQ(choice.Status, choice.Heading + " - Allah's Peace and Blessings be upon him");
+    }
+    EXPECT_EQ(MainDocumentPositionOfNode(-1), 1);
+    EXPECT_EQ(MainDocumentPositionOfNode(-2), 2);
+    EXPECT_EQ(MainDocumentPositionOfNode(kWelcomeNodeData), 0);
+    EXPECT_EQ(MainDocumentPositionOfNode(3), 0);
+}
+
+TEST(SubTopicPassage, RunsToTheNextAnchorOrTheEnd) {
+    // Anchors 0 at 10, 1 at 50, 2 missing, 3 at 40, 4 at 20 (earlier than 3's).
+    auto anchor = [](const std::string& name) {
+        if (name == "SUBTOPIC_0") return 10;
+        if (name == "SUBTOPIC_1") return 50;
+        if (name == "SUBTOPIC_3") return 40;
+        if (name == "SUBTOPIC_4") return 20;
+        return -1;
+    };
+    struct {
+        int Topic, Count, Start, End;
+    } cases[] = {
+        {0, 4, 10, 50},  // to the next anchor
+        {1, 4, 50, 900}, // next anchor missing: to the end
+        {1, 2, 50, 900}, // the last topic
+        {3, 5, 40, 900}, // next anchor earlier: to the end
+        {2, 4, -1, -1}, // its own anchor missing
+        {-1, 4, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Topic);
+        TTextRange r = SubTopicPassage(c.Topic, c.Count, anchor, 900);
+        EXPECT_EQ(r.Start, c.Start);
+        EXPECT_EQ(r.End, c.End);
+        EXPECT_EQ(r.Found(), c.Start >= 0);
+    }
+}

@@ -1,7 +1,9 @@
 #include "platform/pe.h"
+#include "util/bytes.h"
 #include "platform/resources.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
+#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -34,21 +36,6 @@ void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
-uint32_t Get32(const std::string& b, size_t off) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[off + i]);
-    return v;
-}
-
-void Put32(std::string& b, size_t off, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<char>(v >> (8 * i));
-}
-
-void Put16(std::string& b, size_t off, uint16_t v) {
-    b[off] = static_cast<char>(v);
-    b[off + 1] = static_cast<char>(v >> 8);
-}
-
 bool Available(const char* tool) {
     std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
@@ -76,15 +63,15 @@ std::unique_ptr<TResourceLibrary> Load(const std::string& bytes) {
 struct Layout {
     size_t pe, opt, section, rsrc;
     explicit Layout(const std::string& img) {
-        pe = Get32(img, 0x3C);
+        pe = GetLE32(img, 0x3C);
         opt = pe + 24;
-        section = opt + (static_cast<unsigned char>(img[pe + 20]) | static_cast<unsigned char>(img[pe + 21]) << 8);
-        rsrc = Get32(img, section + 20);
+        section = opt + (GetLE16(img, pe + 20));
+        rsrc = GetLE32(img, section + 20);
     }
     // Offset (in the resource section) of the first entry's target at each level.
-    uint32_t TypeDir(const std::string& img) const { return Get32(img, rsrc + 16 + 4) & 0x7FFFFFFF; }
-    uint32_t NameDir(const std::string& img) const { return Get32(img, rsrc + TypeDir(img) + 16 + 4) & 0x7FFFFFFF; }
-    uint32_t Leaf(const std::string& img) const { return Get32(img, rsrc + NameDir(img) + 16 + 4); }
+    uint32_t TypeDir(const std::string& img) const { return GetLE32(img, rsrc + 16 + 4) & 0x7FFFFFFF; }
+    uint32_t NameDir(const std::string& img) const { return GetLE32(img, rsrc + TypeDir(img) + 16 + 4) & 0x7FFFFFFF; }
+    uint32_t Leaf(const std::string& img) const { return GetLE32(img, rsrc + NameDir(img) + 16 + 4); }
 };
 
 const std::string kText = "first line\r\nsecond\r\nthird";
@@ -184,22 +171,22 @@ TEST(ResourceLibrary, OverlappingDirectoriesAreDamage) {
     std::string img = BuildResourceLibrary({{"T", "N", std::string(0x6000, 'x')}});
     const Layout l(img);
     const size_t r = l.rsrc;
-    const uint32_t size = Get32(img, l.section + 8);
+    const uint32_t size = GetLE32(img, l.section + 8);
     const uint32_t dataEntry = 0x800, region = 0x1000;
     std::fill(img.begin() + static_cast<long>(r), img.begin() + static_cast<long>(r + size), '\0');
-    Put16(img, r + 14, 1); // root: one type
-    Put32(img, r + 16, 10);
-    Put32(img, r + 20, 0x80000000u | 32);
-    Put16(img, r + 32 + 14, 2); // the type: two names
+    PutLE16(img, r + 14, 1); // root: one type
+    PutLE32(img, r + 16, 10);
+    PutLE32(img, r + 20, 0x80000000u | 32);
+    PutLE16(img, r + 32 + 14, 2); // the type: two names
     for (uint32_t i = 0; i < 2; ++i) {
-        Put32(img, r + 48 + 8 * i, 100 + i);
-        Put32(img, r + 52 + 8 * i, 0x80000000u | (region + 8 * i));
+        PutLE32(img, r + 48 + 8 * i, 100 + i);
+        PutLE32(img, r + 52 + 8 * i, 0x80000000u | (region + 8 * i));
     }
-    Put32(img, r + dataEntry, 0x1000 + 0x100); // one data entry of 4 bytes
-    Put32(img, r + dataEntry + 4, 4);
+    PutLE32(img, r + dataEntry, 0x1000 + 0x100); // one data entry of 4 bytes
+    PutLE32(img, r + dataEntry + 4, 4);
     // Read as a directory header, every word of the region counts 2048 entries;
     // read as an entry, it is language 0 pointing at the data entry.
-    for (uint32_t p = region; p + 8 <= size; p += 8) Put32(img, r + p + 4, dataEntry);
+    for (uint32_t p = region; p + 8 <= size; p += 8) PutLE32(img, r + p + 4, dataEntry);
     ASSERT_GE(size, region + 16 + 8 * 2048 + 16);
     auto lib = Load(img);
     ASSERT_TRUE(lib->Loaded()) << lib->Error();
@@ -261,8 +248,7 @@ TEST(ResourceLibrary, ReadResourceLines) {
 TEST(ResourceLibrary, OpensBareNamesFromTheProgramFolder) {
     TempDir prog, other;
     Write(prog.path + "/Mod.dll", OneResourceImage());
-    std::string saved = ProgramFolder();
-    SetProgramFolder(prog.path + "/");
+    TScopedProgramFolder folder(prog.path + "/");
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(other.path.c_str()), 0);
@@ -278,7 +264,6 @@ TEST(ResourceLibrary, OpensBareNamesFromTheProgramFolder) {
     TResourceLibrary byPath;
     EXPECT_TRUE(byPath.Open(prog.path + "/Mod.dll"));
     ASSERT_EQ(chdir(cwd), 0);
-    SetProgramFolder(saved);
 }
 
 // The writer's image rebuilt with a PE32+ optional header.
@@ -286,14 +271,14 @@ std::string SixtyFourBitImage() {
     std::string img = OneResourceImage();
     Layout l(img);
     std::string sectionHeader = img.substr(l.section, 40);
-    uint32_t rsrcRva = Get32(img, l.opt + 96 + 16), rsrcSize = Get32(img, l.opt + 100 + 16);
+    uint32_t rsrcRva = GetLE32(img, l.opt + 96 + 16), rsrcSize = GetLE32(img, l.opt + 100 + 16);
     std::fill(img.begin() + l.opt, img.begin() + l.section + 40, '\0');
-    Put16(img, l.pe + 4, 0x8664);
-    Put16(img, l.pe + 20, 0xF0);
-    Put16(img, l.opt, 0x20B);
-    Put32(img, l.opt + 108, 16);
-    Put32(img, l.opt + 112 + 16, rsrcRva);
-    Put32(img, l.opt + 112 + 20, rsrcSize);
+    PutLE16(img, l.pe + 4, 0x8664);
+    PutLE16(img, l.pe + 20, 0xF0);
+    PutLE16(img, l.opt, 0x20B);
+    PutLE32(img, l.opt + 108, 16);
+    PutLE32(img, l.opt + 112 + 16, rsrcRva);
+    PutLE32(img, l.opt + 112 + 20, rsrcSize);
     img.replace(l.opt + 0xF0, 40, sectionHeader);
     return img;
 }
@@ -333,25 +318,25 @@ TEST(ResourceLibrary, MalformedHeadersFailCleanly) {
     };
     const Case cases[] = {
         {"no MZ", [](std::string& b) { b[0] = 'X'; }, false},
-        {"PE offset past the end", [](std::string& b) { Put32(b, 0x3C, static_cast<uint32_t>(b.size())); }, false},
-        {"PE offset overflowing", [](std::string& b) { Put32(b, 0x3C, 0xFFFFFFF0u); }, false},
+        {"PE offset past the end", [](std::string& b) { PutLE32(b, 0x3C, static_cast<uint32_t>(b.size())); }, false},
+        {"PE offset overflowing", [](std::string& b) { PutLE32(b, 0x3C, 0xFFFFFFF0u); }, false},
         {"no PE signature", [&](std::string& b) { b[l.pe + 1] = 'X'; }, false},
-        {"unknown optional header", [&](std::string& b) { Put16(b, l.opt, 0x107); }, false},
-        {"optional header past the end", [&](std::string& b) { Put16(b, l.pe + 20, 0xFFFF); }, false},
-        {"too many sections", [&](std::string& b) { Put16(b, l.pe + 6, 0xFFFF); }, false},
-        {"section data past the end", [&](std::string& b) { Put32(b, l.section + 20, 0xFFFFFE00u); }, false},
-        {"section size past the end", [&](std::string& b) { Put32(b, l.section + 16, 0x7FFFFFFFu); }, false},
-        {"no sections", [&](std::string& b) { Put16(b, l.pe + 6, 0); }, false},
-        {"no data directories", [&](std::string& b) { Put32(b, l.opt + 92, 2); }, true},
+        {"unknown optional header", [&](std::string& b) { PutLE16(b, l.opt, 0x107); }, false},
+        {"optional header past the end", [&](std::string& b) { PutLE16(b, l.pe + 20, 0xFFFF); }, false},
+        {"too many sections", [&](std::string& b) { PutLE16(b, l.pe + 6, 0xFFFF); }, false},
+        {"section data past the end", [&](std::string& b) { PutLE32(b, l.section + 20, 0xFFFFFE00u); }, false},
+        {"section size past the end", [&](std::string& b) { PutLE32(b, l.section + 16, 0x7FFFFFFFu); }, false},
+        {"no sections", [&](std::string& b) { PutLE16(b, l.pe + 6, 0); }, false},
+        {"no data directories", [&](std::string& b) { PutLE32(b, l.opt + 92, 2); }, true},
         {"optional header without data directories", [&](std::string& b) {
-             Put16(b, l.pe + 20, 96);
+             PutLE16(b, l.pe + 20, 96);
              b.replace(l.opt + 96, 40, b.substr(l.section, 40));
          }, true},
         {"resource directory outside every section",
-         [&](std::string& b) { Put32(b, l.opt + 96 + 16, 0x50000); }, false},
-        {"resource directory at zero", [&](std::string& b) { Put32(b, l.opt + 96 + 16, 0); }, true},
+         [&](std::string& b) { PutLE32(b, l.opt + 96 + 16, 0x50000); }, false},
+        {"resource directory at zero", [&](std::string& b) { PutLE32(b, l.opt + 96 + 16, 0); }, true},
         // The resource directory then lies in no section's file data: damage.
-        {"section without file data", [&](std::string& b) { Put32(b, l.section + 16, 0); }, false},
+        {"section without file data", [&](std::string& b) { PutLE32(b, l.section + 16, 0); }, false},
     };
     for (const Case& c : cases) {
         std::string img = good;
@@ -378,25 +363,25 @@ TEST(ResourceLibrary, DamagedResourceDirectoriesFailCleanly) {
         std::function<void(std::string&)> damage;
     };
     const Case cases[] = {
-        {"type entry loops to the root", [&](std::string& b) { Put32(b, r + 20, 0x80000000u); }},
+        {"type entry loops to the root", [&](std::string& b) { PutLE32(b, r + 20, 0x80000000u); }},
         {"name entry loops to its own directory",
-         [&](std::string& b) { Put32(b, r + typeDir + 20, 0x80000000u | typeDir); }},
+         [&](std::string& b) { PutLE32(b, r + typeDir + 20, 0x80000000u | typeDir); }},
         {"language entry loops back up",
-         [&](std::string& b) { Put32(b, r + nameDir + 20, 0x80000000u | typeDir); }},
-        {"type entry is a leaf", [&](std::string& b) { Put32(b, r + 20, leaf); }},
-        {"subdirectory past the end", [&](std::string& b) { Put32(b, r + 20, 0x8FFFFFF0u); }},
-        {"name string past the end", [&](std::string& b) { Put32(b, r + 16, 0xFFFFFFF0u); }},
+         [&](std::string& b) { PutLE32(b, r + nameDir + 20, 0x80000000u | typeDir); }},
+        {"type entry is a leaf", [&](std::string& b) { PutLE32(b, r + 20, leaf); }},
+        {"subdirectory past the end", [&](std::string& b) { PutLE32(b, r + 20, 0x8FFFFFF0u); }},
+        {"name string past the end", [&](std::string& b) { PutLE32(b, r + 16, 0xFFFFFFF0u); }},
         {"name string longer than the section", [&](std::string& b) {
-             uint32_t s = Get32(b, r + 16) & 0x7FFFFFFF;
-             Put16(b, r + s, 0xFFFF);
+             uint32_t s = GetLE32(b, r + 16) & 0x7FFFFFFF;
+             PutLE16(b, r + s, 0xFFFF);
          }},
-        {"entry count past the end", [&](std::string& b) { Put16(b, r + typeDir + 14, 0xFFFF); }},
-        {"root entry count past the end", [&](std::string& b) { Put16(b, r + 12, 0xFFFF); Put16(b, r + 14, 0xFFFF); }},
-        {"data entry past the end", [&](std::string& b) { Put32(b, r + nameDir + 20, 0x7FFFFFF0u); }},
-        {"data RVA outside every section", [&](std::string& b) { Put32(b, r + leaf, 0x90000); }},
-        {"data RVA below the section", [&](std::string& b) { Put32(b, r + leaf, 0x10); }},
-        {"data size past the section", [&](std::string& b) { Put32(b, r + leaf + 4, 0xFFFFFFFFu); }},
-        {"data straddles the end", [&](std::string& b) { Put32(b, r + leaf + 4, Get32(b, l.section + 16)); }},
+        {"entry count past the end", [&](std::string& b) { PutLE16(b, r + typeDir + 14, 0xFFFF); }},
+        {"root entry count past the end", [&](std::string& b) { PutLE16(b, r + 12, 0xFFFF); PutLE16(b, r + 14, 0xFFFF); }},
+        {"data entry past the end", [&](std::string& b) { PutLE32(b, r + nameDir + 20, 0x7FFFFFF0u); }},
+        {"data RVA outside every section", [&](std::string& b) { PutLE32(b, r + leaf, 0x90000); }},
+        {"data RVA below the section", [&](std::string& b) { PutLE32(b, r + leaf, 0x10); }},
+        {"data size past the section", [&](std::string& b) { PutLE32(b, r + leaf + 4, 0xFFFFFFFFu); }},
+        {"data straddles the end", [&](std::string& b) { PutLE32(b, r + leaf + 4, GetLE32(b, l.section + 16)); }},
     };
     for (const Case& c : cases) {
         std::string img = good;
@@ -411,7 +396,7 @@ TEST(ResourceLibrary, DamagedResourceDirectoriesFailCleanly) {
     }
     // A zero size is an empty resource, not damage.
     std::string img = good;
-    Put32(img, r + leaf + 4, 0);
+    PutLE32(img, r + leaf + 4, 0);
     auto lib = Load(img);
     std::string data = "x";
     EXPECT_TRUE(lib->ReadResource("HV1", "HVDATA", data));
@@ -421,20 +406,20 @@ TEST(ResourceLibrary, DamagedResourceDirectoriesFailCleanly) {
     // An empty resource in a second section that has no file data and a raw
     // offset far past the end of the file.
     img = good;
-    Put16(img, l.pe + 6, 2);
+    PutLE16(img, l.pe + 6, 2);
     const size_t second = l.section + 40;
-    Put32(img, second + 8, 0x1000);       // virtual size
-    Put32(img, second + 12, 0x80000);     // virtual address
-    Put32(img, second + 16, 0);           // no file data
-    Put32(img, second + 20, 0x20000);     // raw offset past the end
-    Put32(img, r + leaf, 0x80000);
-    Put32(img, r + leaf + 4, 0);
+    PutLE32(img, second + 8, 0x1000);       // virtual size
+    PutLE32(img, second + 12, 0x80000);     // virtual address
+    PutLE32(img, second + 16, 0);           // no file data
+    PutLE32(img, second + 20, 0x20000);     // raw offset past the end
+    PutLE32(img, r + leaf, 0x80000);
+    PutLE32(img, r + leaf + 4, 0);
     lib = Load(img);
     ASSERT_TRUE(lib->Loaded()) << lib->Error();
     data = "x";
     EXPECT_TRUE(lib->ReadResource("HV1", "HVDATA", data));
     EXPECT_EQ(data, "");
-    Put32(img, r + leaf + 4, 1); // one byte there has no file data
+    PutLE32(img, r + leaf + 4, 1); // one byte there has no file data
     lib = Load(img);
     EXPECT_FALSE(lib->ReadResource("HV1", "HVDATA", data));
 }

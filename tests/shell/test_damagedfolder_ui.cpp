@@ -4,14 +4,14 @@
 // exactly one "Verification Failed!" and nothing else; with every file intact
 // the automatic verification passes.
 #include "content/documents.h"
-#include "platform/dialogs_ui.h"
+#include "desktop/dialogs_ui.h"
 #include "platform/pe.h"
 #include "shell/entry_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/modules.h"
 #include "storage/verification.h"
-#include "storage/verifydlg_ui.h"
+#include "shell/verifydlg_ui.h"
 #include "util/fileutils.h"
 
 #include <QApplication>
@@ -270,11 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                                       std::end(kCheckedFiles))),
                        ::testing::Values(TDamage::Deleted, TDamage::Truncated, TDamage::ByteChanged,
                                          TDamage::InvalidCharacter)),
-    [](const auto& info) {
-        std::string n = std::get<0>(info.param);
+    [](const auto& p) {
+        std::string n = std::get<0>(p.param);
         for (char& c : n)
             if (c == '.') c = '_';
-        return n + "_" + DamageName(std::get<1>(info.param));
+        return n + "_" + DamageName(std::get<1>(p.param));
     });
 
 class DamagedOptionalDocumentTest : public ProgramFolderTest,
@@ -293,6 +293,6 @@ TEST_P(DamagedOptionalDocumentTest, IsLeftOutQuietly) {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedOptionalDocumentTest,
                          ::testing::Values(TDamage::Deleted, TDamage::Truncated, TDamage::ByteChanged,
                                            TDamage::InvalidCharacter),
-                         [](const auto& info) { return DamageName(info.param); });
+                         [](const auto& p) { return DamageName(p.param); });
 
 } // namespace

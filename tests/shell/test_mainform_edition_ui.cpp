@@ -2,22 +2,29 @@
 // PNG files under build/screenshots/ for people to look at.
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
-#include "platform/dialogs_ui.h"
+#include "desktop/dialogs_ui.h"
 #include "shell/aboutdlg_ui.h"
+#include "tools/glossarywin_ui.h"
+#include "tools/tipsdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "support/edition_fixture.h"
 #include "util/fileutils.h"
+#include "support/scoped.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +33,6 @@ namespace {
 class EditionWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = ProgramFolder();
-        SetProgramFolder(HALVORA_PROGRAM_DIR);
         ResetFailureShown();
         handlers_ = SetVerificationHandlers(
             {[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
@@ -36,7 +41,6 @@ protected:
     }
     void TearDown() override {
         SetVerificationHandlers(handlers_);
-        SetProgramFolder(old_);
         SetPageReady(false);
     }
     void Shot(QWidget& w, const char* name) {
@@ -44,7 +48,7 @@ protected:
         QString file = QString(HALVORA_BUILD_DIR) + "/screenshots/" + name;
         EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
     }
-    std::string old_;
+    TScopedProgramFolder folder_{HALVORA_PROGRAM_DIR};
     TVerificationHandlers handlers_;
     int reports_ = 0;
 };
@@ -144,6 +148,69 @@ TEST_F(EditionWindowTest, EverySubTopicCopiesItsOwnPassageAsPlainText) {
         }
     }
     EXPECT_GT(copied, 100);
+}
+
+// The main window over the shipped edition: a double-clicked story word opens its entry.
+TEST(GlossaryFromStory, DoubleClickOnAStoryWordOpensItsEntry) {
+    TScopedProgramFolder folder(HALVORA_PROGRAM_DIR);
+    StoredPrefs() = DefaultPrefs();
+    TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return 1; }, nullptr});
+    {
+        TMainWindowOptions o;
+        o.SelfCheck = std::make_unique<TPassingCheck>();
+        TfrmInit init;
+        TfrmMain w(&init, std::move(o));
+        TfrmGloss gloss(w.Glossary.get(), w.Scheme, &w);
+        w.show();
+        w.SelectProphet(1);
+        ASSERT_FALSE(gloss.isVisible());
+        QTextDocument* doc = w.Browser->document();
+        QTextCursor at = doc->find("Iblis");
+        ASSERT_FALSE(at.isNull());
+        QTextCursor mid(doc);
+        mid.setPosition(at.selectionStart() + 2);
+        w.Browser->setTextCursor(mid);
+        w.Browser->ensureCursorVisible();
+        QPoint p = w.Browser->cursorRect(mid).center();
+        QTest::mouseDClick(w.Browser->viewport(), Qt::LeftButton, {}, p);
+        EXPECT_NE(w.Browser->SelectedText().find("Iblis"), std::string::npos);
+        ASSERT_TRUE(gloss.isVisible());
+        EXPECT_EQ(gloss.txtTerm->text(), "Iblis");
+        EXPECT_EQ(gloss.History().Strings(), (TStringList{"Adam", "Iblis"}));
+        // The entry's title takes the applied highlight colour (Silver).
+        EXPECT_TRUE(gloss.Browser->toHtml().contains("#808080", Qt::CaseInsensitive));
+        SetPageReady(false);
+    }
+}
+
+// The start-up shows the tips as the setting says.
+TEST(TipsAtStartUp, FollowTheSetting) {
+    TScopedProgramFolder folder(HALVORA_PROGRAM_DIR);
+    TScopedXdgHome settings;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        // The main window reads the file at its creation.
+        StoredPrefs() = DefaultPrefs();
+        StoredPrefs().StartUpTips = on;
+        StoredPrefs().NewsOnStart = false;
+        SaveSettings();
+        std::vector<std::string> shown;
+        TScopedDialogSeam seam({[&](QDialog& d) -> std::optional<int> {
+                                    shown.push_back(d.objectName().toStdString());
+                                    return mrOk;
+                                },
+                                nullptr});
+        TMainWindowOptions o;
+        o.SelfCheck = std::make_unique<TPassingCheck>();
+        TfrmInit init;
+        TfrmMain w(&init, std::move(o));
+        TfrmTipsDlg tips(w.Scheme, &w);
+        w.show();
+        QSignalSpy finished(&w, &TfrmMain::StartUpFinished);
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(shown, on ? std::vector<std::string>{"frmTipsDlg"} : std::vector<std::string>{});
+        SetPageReady(false);
+    }
 }
 
 } // namespace

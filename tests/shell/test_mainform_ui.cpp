@@ -1,26 +1,30 @@
 // The real main window over a small edition built by the test.
 #include "content/documents.h"
 #include "content/glossary.h"
+#include "controls/schemes.h"
 #include "controls/vrnbutton.h"
+#include "controls/vrnlistview.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
-#include "platform/desktop_ui.h"
-#include "platform/dialogs_ui.h"
-#include "platform/pictures_ui.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/desktop_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/pictures_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
-#include "storage/verifydlg_ui.h"
+#include "shell/verifydlg_ui.h"
+#include "tools/bookmarks_ui.h"
 #include "tools/tipsdlg_ui.h"
-#include "net/newsform_ui.h"
-#include "net/recitationdlg_ui.h"
+#include "tools/newsform_ui.h"
+#include "tools/recitationdlg_ui.h"
 #include "support/loopback_server.h"
 #include "content/surahs.h"
 #include "support/edition_fixture.h"
+#include "support/scoped.h"
 #include "util/fileutils.h"
 
 #include <QApplication>
@@ -355,6 +359,51 @@ TEST_F(MainFormTest, NothingToBookmark) {
     EXPECT_EQ(asked_.size(), 2u); // an item is selected: no warning
 }
 
+TEST_F(MainFormTest, BookmarksAreAddedFromTheOutlineAndTheWindowOpened) {
+    TScopedXdgHome home; // the collection of this test's own
+    TfrmBookmarks bookmarks; // created first, as the program does
+    auto w = Start();
+    ASSERT_EQ(AppfrmBookmarks, &bookmarks); // filled by the main window's creation
+    w->SelectProphet(1);
+    ClickOutline(*w, "The Garden");
+    w->btnAddBookmark->click();
+    ClickOutline(*w, "007.019");
+    w->btnAddBookmark->click();
+    ClickOutline(*w, "Adam [Adam] (Peace be upon him)"); // the root: no sub-topic of that title
+    w->pmnuiAddBookmark->trigger();
+    const std::string adam = ProphetName(1, 0) + " (pbuh)";
+    const std::vector<TBookmark> expected = {
+        {btSubTopic, adam, "The Garden", {"001+001"}},
+        {btExcerpt, adam, adam + " - Qur'an 007.019", {"001*001"}},
+        {btSubTopic, adam, "Adam [Adam]", {"1"}},
+    };
+    EXPECT_EQ(bookmarks.Bookmarks(), expected);
+
+    QAction* menu = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == "My Bookmarks") menu = a;
+    ASSERT_NE(menu, nullptr);
+    const std::vector<std::function<void()>> ways = {
+        [&] { w->VrnButton3->click(); },
+        [&] { menu->trigger(); },
+        [&] { w->DispatchLink("FEAT_BOOKMARKS"); },
+    };
+    for (size_t i = 0; i < ways.size(); ++i) {
+        bookmarks.hide();
+        ways[i]();
+        EXPECT_TRUE(bookmarks.isVisible()) << i;
+        EXPECT_FALSE(bookmarks.isModal());
+    }
+    EXPECT_EQ(bookmarks.spnlName->Scheme(), w->Scheme);
+
+    // Go on the first row: the story at that sub-topic, scrolled down to it.
+    w->SelectTreeIndex(0);
+    bookmarks.lsvBookmarks->setCurrentItem(bookmarks.lsvBookmarks->topLevelItem(0));
+    bookmarks.GoToBookmark();
+    EXPECT_EQ(w->Stories->CurrentProphet(), 1);
+    EXPECT_GT(w->Browser->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(MainFormTest, CopyTextBothAnswers) {
     auto w = Start();
     w->SelectProphet(1);
@@ -499,13 +548,7 @@ TEST_F(MainFormTest, RecitationLinksSettingsAndNewsAreWired) {
     StoredPrefs().DiskCacheDir = folder_.Path() + "cache";
     // The window reads the settings file when it is created: one of this test's
     // own, as the other tests of this file run side by side.
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    std::string restoreConfig = oldConfig ? oldConfig : "";
-    setenv("XDG_CONFIG_HOME", (folder_.Path() + "config").c_str(), 1);
-    struct TRestore {
-        std::string Value;
-        ~TRestore() { setenv("XDG_CONFIG_HOME", Value.c_str(), 1); }
-    } restore{restoreConfig};
+    TScopedXdgHome home;
     SaveSettings();
     TfrmNews news;
     news.Server = "127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort());

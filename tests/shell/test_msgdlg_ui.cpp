@@ -1,5 +1,5 @@
 #include "controls/vrnbutton.h"
-#include "platform/qtstrings_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "storage/tree.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
+#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,7 @@ TEST(Tree, ManagerEnciphersEachLineUnderItsIndex) {
     char tmpl[] = "/tmp/hvtreeXXXXXX";
     std::string dir = mkdtemp(tmpl);
     std::string file = dir + "/QIndex.dbx";
-    std::string saved = ProgramFolder();
-    SetProgramFolder(dir + "/");
+    TScopedProgramFolder folder(dir + "/");
     {
         TQuranIndexHelper index;
         EXPECT_EQ(index.FileName(), file);
@@ -169,6 +169,5 @@ TEST(Tree, ManagerEnciphersEachLineUnderItsIndex) {
     plain.SetScrambled(true);
     EXPECT_THROW(plain.LoadFromStrings({EncipherText("ok", 0), "!!not a stored line!!"}), EConvertError);
     EXPECT_EQ(plain.Count(), 1);
-    SetProgramFolder(saved);
     fs::remove_all(dir);
 }

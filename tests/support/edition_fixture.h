@@ -42,7 +42,7 @@ private:
 // How often sub occurs in text, without overlaps.
 int CountOf(const std::string& text, const std::string& sub);
 
-#include "shell/appbase.h"
+#include "app/appbase.h"
 
 // A start-up window that ignores the gauge.
 struct TNoProgress : TfrmInitBase {

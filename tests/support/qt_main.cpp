@@ -1,6 +1,6 @@
 // The main of the window-layer tests: one application object for the whole
 // run, on the offscreen platform unless told otherwise.
-#include "platform/pictures_ui.h"
+#include "desktop/pictures_ui.h"
 #include "shell/msgdlg_ui.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,11 @@
 // are the defaults and live in a folder of the test's own (CTest runs the
 // tests of one file side by side); all put back when the scope ends.
 #include "pages/composer.h"
-#include "shell/prefs.h"
+#include "app/prefs.h"
 #include "storage/verification.h"
 #include "util/fileutils.h"
+
+#include "support/scoped.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,29 +17,20 @@
 class TShippedEditionScope {
 public:
     TShippedEditionScope() {
-        oldFolder_ = ProgramFolder();
-        SetProgramFolder(HALVORA_PROGRAM_DIR);
         handlers_ = SetVerificationHandlers({[](const std::string&, const std::string&) {}, [] {}});
         StoredPrefs() = DefaultPrefs();
-        char tmpl[] = "/tmp/hvtestXXXXXX";
-        config_ = mkdtemp(tmpl);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldConfig_ = old ? old : "";
-        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     }
     ~TShippedEditionScope() {
         SetVerificationHandlers(handlers_);
-        SetProgramFolder(oldFolder_);
-        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        std::filesystem::remove_all(config_);
         SetPageReady(false);
     }
     TShippedEditionScope(const TShippedEditionScope&) = delete;
     TShippedEditionScope& operator=(const TShippedEditionScope&) = delete;
 
-    const std::string& ConfigFolder() const { return config_; }
+    std::string ConfigFolder() const { return home_.Config(); }
 
 private:
-    std::string oldFolder_, config_, oldConfig_;
+    TScopedProgramFolder folder_{HALVORA_PROGRAM_DIR};
+    TScopedXdgHome home_;
     TVerificationHandlers handlers_;
 };

@@ -1,5 +1,5 @@
 // The bookmarks window over real files in the per-user data folder, with the
-// main window of a small edition for the bookmarks it adds and opens.
+// story module of a small edition for the bookmarks it adds and opens.
 #include "tools/bookmarks_ui.h"
 
 #include "content/documents.h"
@@ -9,15 +9,15 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrnlistview.h"
 #include "controls/vrntreeview.h"
-#include "platform/dialogs_ui.h"
-#include "platform/pictures_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/pictures_ui.h"
 #include "platform/userdirs.h"
-#include "shell/initform_ui.h"
-#include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/cipher.h"
 #include "tools/glossarywin_ui.h"
 #include "support/edition_fixture.h"
+#include "support/fake_main.h"
+#include "support/scoped.h"
 #include "support/write_failures.h"
 #include "util/fileutils.h"
 
@@ -74,9 +74,6 @@ const TBookmark kTerm{btGlossaryTerm, "Iblis", "Glossary Term: Iblis", {"Iblis"}
 class BookmarksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A data folder of each test's own: CTest runs the tests of one file side by side.
-        oldData_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", (folder_.Path() + "data").c_str(), 1);
         fs::create_directories(UserDataFolder());
         StoredPrefs() = DefaultPrefs();
         seam_ = std::make_unique<TScopedDialogSeam>(TDialogSeam{
@@ -99,46 +96,19 @@ protected:
         bookmarks_ = std::make_unique<TfrmBookmarks>();
     }
     void TearDown() override {
-        main_.reset();
         bookmarks_.reset();
-        SetPageReady(false);
-        setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
     }
 
-    // The main window over a story of three sub-topics and two excerpts.
-    void StartMain() {
-        std::map<int, TStringList> stories;
-        TStringList s1 = {"<[Creation]>"};
-        for (int i = 0; i < 12; ++i) s1.push_back("<P>Creation paragraph " + std::to_string(i) + ", long enough to scroll the page.</P>");
-        s1.push_back("<<2:30-31>>");
-        s1.push_back("<[The Garden]>");
-        for (int i = 0; i < 12; ++i) s1.push_back("<P>Garden paragraph " + std::to_string(i) + ", long enough to scroll the page.</P>");
-        s1.push_back("<<7:19>>");
-        s1.push_back("<[Descent]>");
-        s1.push_back("<P>The last part.</P>");
-        stories[1] = s1;
-        TMainWindowOptions o;
-        o.QuranSignature = folder_.Write("DAZaruro2.dll", BuildQuranModuleBytes());
-        o.StorySignature = folder_.Write("HVModule.dll", BuildStoryModuleBytes(stories));
-        WriteMainDocument(folder_.Path() + "Introduction.dbi",
-                          MainDocSource("MDOC_INTRO", "Introduction", 1, {"<P>Welcome.</P>"}));
-        WriteMainDocument(folder_.Path() + "SoftFeat.dbi",
-                          MainDocSource("MDOC_FEATURES", "Software Features", 2, {"<P>Features.</P>"}));
-        WriteMainDocument(folder_.Path() + "Distribution.dbi",
-                          MainDocSource("MDOC_DIST", "Distribution", 3, {"<P>Share it.</P>"}));
+    // The story module of one story with three sub-topics and two excerpts.
+    void LoadStories() {
+        TStringList s1 = {"<[Creation]>", "<P>The first part.</P>", "<<2:30-31>>", "<[The Garden]>",
+                          "<P>The second part.</P>", "<<7:19>>", "<[Descent]>", "<P>The last part.</P>"};
+        quran_ = LoadedQuranModule(folder_);
+        stories_ = LoadedStoryModule(folder_, quran_.get(), {{1, s1}});
+        main_.Stories = stories_.get();
         WriteGlossary(folder_.Path() + "QGloss.dbx", {"<<T:Iblis>>|<<O:Eblis>>", "The one who refused."});
-        o.GlossarySignature = FileSignature(folder_.Path() + "QGloss.dbx");
-        o.SelfCheck = std::make_unique<TPassingCheck>();
-        init_ = std::make_unique<TfrmInit>();
-        main_ = std::make_unique<TfrmMain>(init_.get(), std::move(o));
-        main_->show();
-    }
-    void SelectOutline(const QString& text) {
-        TVrnTreeView* t = main_->CurrentOutlineTree();
-        ASSERT_NE(t, nullptr);
-        auto found = t->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-        t->setCurrentItem(found.front());
+        glossary_ = std::make_unique<TGlossaryHelper>(folder_.Path() + "QGloss.dbx", "");
+        glossary_->Load();
     }
     // Closes the window and opens a new one, as a restart of the program would.
     void Restart() {
@@ -154,12 +124,17 @@ protected:
     }
     std::string Collection() const { return TfrmBookmarks::CollectionFile(); }
 
+    // A data folder of each test's own: CTest runs the tests of one file side by side.
+    TScopedXdgHome home_;
     TFixtureFolder folder_;
-    std::string oldData_;
+    TFakeMain main_;
+    TScopedMainForm mainScope_{&main_};
+    std::unique_ptr<TQuranDLLHelper> quran_;
+    std::unique_ptr<TProphetsHelper> stories_;
+    std::unique_ptr<TGlossaryHelper> glossary_;
     std::unique_ptr<TScopedDialogSeam> seam_;
     std::unique_ptr<TfrmBookmarks> bookmarks_;
-    std::unique_ptr<TfrmInit> init_;
-    std::unique_ptr<TfrmMain> main_;
+    TScopedBookmarksForm bookmarksScope_{nullptr};
     std::vector<Asked> asked_;
     std::map<std::string, int> answers_;
     std::deque<std::string> files_;
@@ -167,16 +142,12 @@ protected:
 };
 
 TEST_F(BookmarksTest, EveryKindAddedListedRenamedAndKeptAcrossARestart) {
-    StartMain();
-    ASSERT_EQ(AppfrmBookmarks, bookmarks_.get()); // filled by the main window's creation
+    LoadStories();
+    AppfrmBookmarks = bookmarks_.get();
     EXPECT_FALSE(bookmarks_->Loaded());
-    main_->SelectProphet(1);
-    SelectOutline("The Garden");
-    main_->btnAddBookmark->click();
-    SelectOutline("007.019");
-    main_->btnAddBookmark->click();
-    SelectOutline("Adam [Adam] (Peace be upon him)"); // the root: no sub-topic of that title
-    main_->pmnuiAddBookmark->trigger();
+    bookmarks_->AddSubTopicBookmark(1, "The Garden");
+    bookmarks_->AddExcerptBookmark(1, 1);
+    bookmarks_->AddSubTopicBookmark(1, "Adam [Adam]"); // the story's root: no sub-topic of that title
     // The glossary window knows only the base class.
     AppfrmBookmarks->AddGlossaryTermBookmark("Iblis");
     AppfrmBookmarks->AddGlossaryTermBookmark("Iblis");
@@ -233,30 +204,9 @@ TEST_F(BookmarksTest, EveryKindAddedListedRenamedAndKeptAcrossARestart) {
     EXPECT_EQ(Headings().size(), 5u); // nothing more was asked or reported
 }
 
-TEST_F(BookmarksTest, TheMainWindowOpensIt) {
-    StartMain();
-    QAction* menu = nullptr;
-    for (QAction* a : main_->findChildren<QAction*>())
-        if (a->text() == "My Bookmarks") menu = a;
-    ASSERT_NE(menu, nullptr);
-    const std::vector<std::function<void()>> ways = {
-        [&] { main_->VrnButton3->click(); },
-        [&] { menu->trigger(); },
-        [&] { main_->DispatchLink("FEAT_BOOKMARKS"); },
-    };
-    for (size_t i = 0; i < ways.size(); ++i) {
-        bookmarks_->hide();
-        ways[i]();
-        EXPECT_TRUE(bookmarks_->isVisible()) << i;
-        EXPECT_FALSE(bookmarks_->isModal());
-    }
-    EXPECT_TRUE(bookmarks_->Loaded());
-    EXPECT_EQ(bookmarks_->spnlName->Scheme(), main_->Scheme);
-}
-
 TEST_F(BookmarksTest, GoOpensEachTypesTarget) {
-    StartMain();
-    TfrmGloss gloss(main_->Glossary.get(), main_->Scheme);
+    LoadStories();
+    TfrmGloss gloss(glossary_.get());
     WriteBookmarkFile(Collection(), {
                                         {btSubTopic, "Adam", "Descent", {"001+002"}},
                                         {btExcerpt, "Adam", "Adam - Qur'an 002.030-031", {"001*000"}},
@@ -269,19 +219,16 @@ TEST_F(BookmarksTest, GoOpensEachTypesTarget) {
     bookmarks_->show();
     ASSERT_EQ(bookmarks_->Count(), 7);
     EXPECT_FALSE(bookmarks_->btnGo->isEnabled()); // nothing selected
-    QScrollBar* bar = main_->Browser->verticalScrollBar();
+    using G = TFakeMain::TGoTo;
 
     Select(0);
     EXPECT_TRUE(bookmarks_->btnGo->isEnabled());
     EXPECT_TRUE(bookmarks_->btnDelete->isEnabled());
     bookmarks_->btnGo->click();
-    EXPECT_EQ(main_->Stories->CurrentProphet(), 1);
-    const int descent = bar->value();
-    EXPECT_GT(descent, 0);
+    EXPECT_EQ(main_.GoTos, (std::vector<G>{{'s', 1, 2}}));
+    EXPECT_EQ(main_.BroughtToFront, 1);
 
     // A bare prophet number: his story from the top. A double-click goes too.
-    main_->SelectTreeIndex(0);
-    EXPECT_EQ(main_->Stories->CurrentProphet(), -8);
     Select(2);
     TVrnListView* lv = bookmarks_->lsvBookmarks;
     QSignalSpy dbl(lv, &QTreeWidget::itemDoubleClicked);
@@ -290,13 +237,12 @@ TEST_F(BookmarksTest, GoOpensEachTypesTarget) {
     QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(dbl.count(), 1);
     EXPECT_FALSE(lv->Editing());
-    EXPECT_EQ(main_->Stories->CurrentProphet(), 1);
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(main_.GoTos.back(), (G{'p', 1, 0}));
 
     Select(1); // Enter in the list: "Go" is the window's default button
     QTest::keyClick(lv, Qt::Key_Return);
-    EXPECT_GT(bar->value(), 0);
-    EXPECT_LT(bar->value(), descent);
+    EXPECT_EQ(main_.GoTos.back(), (G{'e', 1, 0}));
+    EXPECT_EQ(main_.GoTos.size(), 3u);
 
     Select(3);
     EXPECT_FALSE(gloss.isVisible());
@@ -306,12 +252,11 @@ TEST_F(BookmarksTest, GoOpensEachTypesTarget) {
     gloss.hide();
 
     // Commentary, search term and a target outside the book: nothing moves.
-    main_->SelectTreeIndex(0);
     for (int row : {4, 5, 6}) {
         Select(row);
         bookmarks_->GoToBookmark();
-        EXPECT_EQ(main_->Stories->CurrentProphet(), -8) << row;
     }
+    EXPECT_EQ(main_.GoTos.size(), 3u);
     EXPECT_FALSE(gloss.isVisible());
     EXPECT_TRUE(asked_.empty());
 }

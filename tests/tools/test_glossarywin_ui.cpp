@@ -3,14 +3,14 @@
 #include "content/glossary.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
-#include "platform/dialogs_ui.h"
-#include "platform/qtstrings_ui.h"
-#include "shell/appbase.h"
-#include "shell/initform_ui.h"
-#include "shell/mainform_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
+#include "app/appbase.h"
+#include "support/scoped.h"
 #include "support/edition_fixture.h"
+#include "support/fake_main.h"
 #include "tools/glossarywin_ui.h"
-#include "tools/spelling.h"
+#include "content/spelling.h"
 #include "util/fileutils.h"
 
 #include <QAction>
@@ -28,12 +28,6 @@
 
 namespace {
 
-struct TLinkRecorder : TfrmMainBase {
-    std::vector<std::string> Links;
-    void HandleLink(const std::string& link) override { Links.push_back(link); }
-    void SetBusyState(uint8_t) override {}
-};
-
 struct TBookmarksRecorder : QWidget, TfrmBookmarksBase {
     std::vector<std::string> Terms;
     void AddGlossaryTermBookmark(const std::string& term) override { Terms.push_back(term); }
@@ -50,15 +44,7 @@ protected:
                        "<<T:Nooh>>|<<O:Nuh, Noah>>|<<RW:Nuh>>", "The prophet of the ark."});
         glossary_ = std::make_unique<TGlossaryHelper>(folder_.Path() + "QGloss.dbx", "");
         glossary_->Load();
-        oldMain_ = AppfrmMain;
-        oldBookmarks_ = AppfrmBookmarks;
-        AppfrmMain = &main_;
-        AppfrmBookmarks = &bookmarks_;
         w_ = std::make_unique<TfrmGloss>(glossary_.get());
-    }
-    void TearDown() override {
-        AppfrmMain = oldMain_;
-        AppfrmBookmarks = oldBookmarks_;
     }
     TStringList History() const { return w_->History().Strings(); }
     std::string Page() const { return w_->Browser->DocumentText(); }
@@ -69,10 +55,10 @@ protected:
 
     TFixtureFolder folder_;
     std::unique_ptr<TGlossaryHelper> glossary_;
-    TLinkRecorder main_;
+    TFakeMain main_;
     TBookmarksRecorder bookmarks_;
-    TfrmMainBase* oldMain_ = nullptr;
-    TfrmBookmarksBase* oldBookmarks_ = nullptr;
+    TScopedMainForm mainScope_{&main_};
+    TScopedBookmarksForm bookmarksScope_{&bookmarks_};
     std::unique_ptr<TfrmGloss> w_;
 };
 
@@ -241,39 +227,5 @@ TEST_F(GlossaryWindowTest, LinkColourColoursLinksAndTheShownTitle) {
     EXPECT_EQ(History().size(), 2u); // re-colouring records nothing
 }
 
-// The main window over the shipped edition: a double-clicked story word opens its entry.
-TEST(GlossaryFromStory, DoubleClickOnAStoryWordOpensItsEntry) {
-    const std::string old = ProgramFolder();
-    SetProgramFolder(HALVORA_PROGRAM_DIR);
-    StoredPrefs() = DefaultPrefs();
-    TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return 1; }, nullptr});
-    {
-        TMainWindowOptions o;
-        o.SelfCheck = std::make_unique<TPassingCheck>();
-        TfrmInit init;
-        TfrmMain w(&init, std::move(o));
-        TfrmGloss gloss(w.Glossary.get(), w.Scheme, &w);
-        w.show();
-        w.SelectProphet(1);
-        ASSERT_FALSE(gloss.isVisible());
-        QTextDocument* doc = w.Browser->document();
-        QTextCursor at = doc->find("Iblis");
-        ASSERT_FALSE(at.isNull());
-        QTextCursor mid(doc);
-        mid.setPosition(at.selectionStart() + 2);
-        w.Browser->setTextCursor(mid);
-        w.Browser->ensureCursorVisible();
-        QPoint p = w.Browser->cursorRect(mid).center();
-        QTest::mouseDClick(w.Browser->viewport(), Qt::LeftButton, {}, p);
-        EXPECT_NE(w.Browser->SelectedText().find("Iblis"), std::string::npos);
-        ASSERT_TRUE(gloss.isVisible());
-        EXPECT_EQ(gloss.txtTerm->text(), "Iblis");
-        EXPECT_EQ(gloss.History().Strings(), (TStringList{"Adam", "Iblis"}));
-        // The entry's title takes the applied highlight colour (Silver).
-        EXPECT_TRUE(gloss.Browser->toHtml().contains("#808080", Qt::CaseInsensitive));
-        SetPageReady(false);
-    }
-    SetProgramFolder(old);
-}
 
 } // namespace

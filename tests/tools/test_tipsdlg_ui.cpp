@@ -1,12 +1,11 @@
 // The tips dialog: its stored tips, Prev and Next, the shuffle, the check
 // box, and the start-up timer showing it only when asked.
 #include "controls/vrnbutton.h"
-#include "platform/dialogs_ui.h"
-#include "shell/initform_ui.h"
-#include "shell/mainform_ui.h"
-#include "platform/qtstrings_ui.h"
-#include "shell/prefs.h"
-#include "storage/verifydlg_ui.h"
+#include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
+#include "app/prefs.h"
+#include "shell/verifydlg_ui.h"
+#include "support/scoped.h"
 #include "support/edition_fixture.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
@@ -37,21 +36,11 @@ const char* const kTitles[11] = {"Double-clicking unfamilier words",
                                  "Copying Text",
                                  "Remote Qur'an Recitation"};
 
-// Points the settings file into a folder of its own for its lifetime.
-class TOwnSettings {
-public:
-    TOwnSettings() : FOld(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8()); }
-    ~TOwnSettings() { qputenv("XDG_CONFIG_HOME", FOld); }
-
-private:
-    QTemporaryDir FDir;
-    QByteArray FOld;
-};
 
 class TipsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { StoredPrefs() = DefaultPrefs(); }
-    TOwnSettings settings_;
+    TScopedXdgHome settings_;
     std::string Heading() const { return dlg_.lblHeading->text().toStdString(); }
     std::string Title(int i) const { return dlg_.tsTips.Storage().Items(i).Title; }
 
@@ -159,35 +148,5 @@ TEST_F(TipsDialogTest, CheckBoxSavesTheSettingAtOnce) {
 }
 
 // The start-up timer over the shipped edition shows the tips only when the setting is on.
-TEST(TipsAtStartUp, FollowTheSetting) {
-    const std::string old = ProgramFolder();
-    SetProgramFolder(HALVORA_PROGRAM_DIR);
-    TOwnSettings settings;
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        // The main window reads the file at its creation.
-        StoredPrefs() = DefaultPrefs();
-        StoredPrefs().StartUpTips = on;
-        StoredPrefs().NewsOnStart = false;
-        SaveSettings();
-        std::vector<std::string> shown;
-        TScopedDialogSeam seam({[&](QDialog& d) -> std::optional<int> {
-                                    shown.push_back(d.objectName().toStdString());
-                                    return mrOk;
-                                },
-                                nullptr});
-        TMainWindowOptions o;
-        o.SelfCheck = std::make_unique<TPassingCheck>();
-        TfrmInit init;
-        TfrmMain w(&init, std::move(o));
-        TfrmTipsDlg tips(w.Scheme, &w);
-        w.show();
-        QSignalSpy finished(&w, &TfrmMain::StartUpFinished);
-        ASSERT_TRUE(finished.wait(5000));
-        EXPECT_EQ(shown, on ? std::vector<std::string>{"frmTipsDlg"} : std::vector<std::string>{});
-        SetPageReady(false);
-    }
-    SetProgramFolder(old);
-}
 
 } // namespace

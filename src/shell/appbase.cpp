@@ -1,5 +1,0 @@
-#include "shell/appbase.h"
-
-TfrmMainBase* AppfrmMain = nullptr;
-TfrmInitBase* AppfrmInit = nullptr;
-TfrmBookmarksBase* AppfrmBookmarks = nullptr;

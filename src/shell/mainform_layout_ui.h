@@ -1,0 +1,6 @@
+#pragma once
+// The main window's static layout: its regions and components, created and
+// placed, with nothing connected.
+class TfrmMain;
+
+void BuildMainWindowLayout(TfrmMain& w);
