@@ -19,7 +19,8 @@ int Usage() {
     std::sort(sorted.begin(), sorted.end(),
               [](const TPackCommand& a, const TPackCommand& b) { return std::string(a.Name) < b.Name; });
     std::fputs("usage: halvora-pack COMMAND ARGS...\n", stderr);
-    for (const auto& c : sorted) std::fprintf(stderr, "  %-44s %s\n", c.Synopsis, c.Help);
+    for (const auto& c : sorted)
+        std::fprintf(stderr, "  %-44s %s\n", c.Synopsis, c.Help);
     return 2;
 }
 
@@ -51,7 +52,9 @@ const TPackCommandRegistration kDecipher{
 
 } // namespace
 
-void RegisterPackCommand(const TPackCommand& command) { Table().push_back(command); }
+void RegisterPackCommand(const TPackCommand& command) {
+    Table().push_back(command);
+}
 
 int RunPackCommand(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();

@@ -5,7 +5,8 @@
 //
 //   namespace {
 //   int RunCheck(const std::vector<std::string>& args) { ... return 0; }
-//   const TPackCommandRegistration kCheck{{"check", "check KIND FILE", "validate a plain source", 2, 2, RunCheck}};
+//   const TPackCommandRegistration kCheck{{"check", "check KIND FILE", "validate a plain source", 2, 2,
+//   RunCheck}};
 //   }
 //
 // A command raises EHalvoraError (or any std::exception) for bad input; the
@@ -20,10 +21,10 @@
 
 struct TPackCommand {
     const char* Name;
-    const char* Synopsis; // name and arguments, for the usage text
-    const char* Help;     // one line
-    size_t MinArgs;       // arguments after the name
-    size_t MaxArgs;       // SIZE_MAX for any number
+    const char* Synopsis;                             // name and arguments, for the usage text
+    const char* Help;                                 // one line
+    size_t MinArgs;                                   // arguments after the name
+    size_t MaxArgs;                                   // SIZE_MAX for any number
     int (*Run)(const std::vector<std::string>& args); // the arguments after the name
 };
 

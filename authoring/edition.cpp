@@ -18,7 +18,9 @@
 
 namespace {
 
-void WritePlain(const std::string& file, const TStringList& lines) { WriteFileLines(file, lines); }
+void WritePlain(const std::string& file, const TStringList& lines) {
+    WriteFileLines(file, lines);
+}
 
 TStringList ReadPlain(const std::string& file) {
     TStringList lines;
@@ -28,8 +30,8 @@ TStringList ReadPlain(const std::string& file) {
 
 // recitation OUT.txt: four header lines, then one cache file name per verse.
 int CmdRecitation(const std::string& out) {
-    TStringList lines = {"<<N:Remote Audio Recitation Data>>", "<<V:1.5>>",
-                         "<<F:RealAudio MetaData>>", "<<C:6236>>"};
+    TStringList lines = {"<<N:Remote Audio Recitation Data>>", "<<V:1.5>>", "<<F:RealAudio MetaData>>",
+                         "<<C:6236>>"};
     for (int s = 1; s <= 114; ++s)
         for (int v = 1; v <= VerseCount(s); ++v)
             lines.push_back("Q" + ZeroPad(s, 3) + ZeroPad(v, 3) + ".ram");
@@ -105,8 +107,8 @@ void CheckStory(const std::string& file, TStringList& problems) {
             for (const auto& [other, at] : titles)
                 if (other.compare(0, t.size(), t) == 0 || t.compare(0, other.size(), other) == 0)
                     Problem(problems, file, i,
-                            "heading \"" + t + "\" equals or begins the heading \"" + other +
-                                "\" of line " + std::to_string(at + 1));
+                            "heading \"" + t + "\" equals or begins the heading \"" + other + "\" of line " +
+                                std::to_string(at + 1));
             titles.emplace_back(t, i);
         }
         if (Contains("<<", line)) {
@@ -115,8 +117,7 @@ void CheckStory(const std::string& file, TStringList& problems) {
                 TQuranVerseRange r = ParseExcerptMarker(line);
                 if (!IsValidSurah(r.FromSurah))
                     Problem(problems, file, i, "excerpt names no surah: " + line);
-                else if (r.FromVerse < 1 || r.ToVerse > VerseCount(r.FromSurah) ||
-                         r.FromVerse > r.ToVerse)
+                else if (r.FromVerse < 1 || r.ToVerse > VerseCount(r.FromSurah) || r.FromVerse > r.ToVerse)
                     Problem(problems, file, i, "excerpt names verses that do not exist: " + line);
             } catch (const std::exception&) {
                 Problem(problems, file, i, "excerpt verses are not numbers: " + line);
@@ -156,13 +157,15 @@ void CheckTranslations(const std::string& dir, TStringList& problems) {
 int CmdCheck(const std::string& dir) {
     TStringList problems;
     CheckTranslations(dir, problems);
-    for (int n = 1; n <= 29; ++n) CheckStory(StoryFile(dir + "/stories", n), problems);
+    for (int n = 1; n <= 29; ++n)
+        CheckStory(StoryFile(dir + "/stories", n), problems);
     std::string glossary = dir + "/glossary.txt";
     TStringList lines;
     if (!ReadFileLines(glossary, lines))
         problems.push_back(glossary + ": missing");
     else
-        for (const auto& p : CheckGlossarySource(lines)) problems.push_back(AtLine(glossary, p));
+        for (const auto& p : CheckGlossarySource(lines))
+            problems.push_back(AtLine(glossary, p));
     TStringList docs;
     ListFolder(dir + "/documents/*.txt", faAnyFile, docs);
     if (docs.empty()) problems.push_back(dir + "/documents: no document");
@@ -173,9 +176,11 @@ int CmdCheck(const std::string& dir) {
             problems.push_back(file + ": unreadable");
             continue;
         }
-        for (const auto& p : CheckDocumentSource(doc)) problems.push_back(AtLine(file, p));
+        for (const auto& p : CheckDocumentSource(doc))
+            problems.push_back(AtLine(file, p));
     }
-    for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (const auto& p : problems)
+        std::fprintf(stderr, "%s\n", p.c_str());
     if (!problems.empty()) {
         std::fprintf(stderr, "halvora-pack check: %zu problem(s)\n", problems.size());
         return 1;
@@ -212,22 +217,29 @@ int CmdSignatures(const std::vector<std::string>& args) {
     return 0;
 }
 
+int RunRecitation(const std::vector<std::string>& a) {
+    return CmdRecitation(a[0]);
+}
+int RunIndex(const std::vector<std::string>& a) {
+    return CmdIndex(a[0], a[1]);
+}
+int RunCheck(const std::vector<std::string>& a) {
+    return CmdCheck(a[0]);
+}
+int RunDocument(const std::vector<std::string>& a) {
+    return CmdDocument(a[0], a[1]);
+}
 
-int RunRecitation(const std::vector<std::string>& a) { return CmdRecitation(a[0]); }
-int RunIndex(const std::vector<std::string>& a) { return CmdIndex(a[0], a[1]); }
-int RunCheck(const std::vector<std::string>& a) { return CmdCheck(a[0]); }
-int RunDocument(const std::vector<std::string>& a) { return CmdDocument(a[0], a[1]); }
-
-const TPackCommandRegistration kRecitation{{"recitation", "recitation OUT.txt",
-                                            "the plain recitation data lines", 1, 1, RunRecitation}};
-const TPackCommandRegistration kIndex{{"index", "index STORIES_DIR OUT.txt",
-                                       "the plain index tree of the stories", 2, 2, RunIndex}};
-const TPackCommandRegistration kCheck{{"check", "check DATA_DIR",
-                                       "check the edition's sources before packing", 1, 1, RunCheck}};
-const TPackCommandRegistration kDocument{{"document", "document SRC.txt OUT.dbi",
-                                          "pack a main document", 2, 2, RunDocument}};
+const TPackCommandRegistration kRecitation{
+    {"recitation", "recitation OUT.txt", "the plain recitation data lines", 1, 1, RunRecitation}};
+const TPackCommandRegistration kIndex{
+    {"index", "index STORIES_DIR OUT.txt", "the plain index tree of the stories", 2, 2, RunIndex}};
+const TPackCommandRegistration kCheck{
+    {"check", "check DATA_DIR", "check the edition's sources before packing", 1, 1, RunCheck}};
+const TPackCommandRegistration kDocument{
+    {"document", "document SRC.txt OUT.dbi", "pack a main document", 2, 2, RunDocument}};
 const TPackCommandRegistration kSignatures{{"signatures", "signatures OUT.cpp NAME=FILE...",
-                                            "write the expected signatures of packed files", 2,
-                                            SIZE_MAX, CmdSignatures}};
+                                            "write the expected signatures of packed files", 2, SIZE_MAX,
+                                            CmdSignatures}};
 
 } // namespace

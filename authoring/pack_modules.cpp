@@ -19,14 +19,15 @@ enum class TLineCoding { Auto, Encipher, Scramble };
 TLineCoding TakeCoding(std::vector<std::string>& args) {
     TLineCoding coding = TLineCoding::Auto;
     for (auto it = args.begin(); it != args.end();) {
-        TLineCoding c = *it == "--scramble" ? TLineCoding::Scramble
+        TLineCoding c = *it == "--scramble"   ? TLineCoding::Scramble
                         : *it == "--encipher" ? TLineCoding::Encipher
                                               : TLineCoding::Auto;
         if (c == TLineCoding::Auto) {
             ++it;
             continue;
         }
-        if (coding != TLineCoding::Auto && coding != c) throw EPackError("--scramble and --encipher exclude each other");
+        if (coding != TLineCoding::Auto && coding != c)
+            throw EPackError("--scramble and --encipher exclude each other");
         coding = c;
         it = args.erase(it);
     }
@@ -35,7 +36,8 @@ TLineCoding TakeCoding(std::vector<std::string>& args) {
 
 void EncodeLines(TStringList& lines, TLineCoding coding) {
     if (coding == TLineCoding::Scramble)
-        for (auto& l : lines) l = ScrambleText(l);
+        for (auto& l : lines)
+            l = ScrambleText(l);
     else
         EncipherLines(lines);
 }
@@ -54,7 +56,8 @@ void DecodeLines(TStringList& lines, TLineCoding coding) {
         }
     }
     if (coding == TLineCoding::Scramble)
-        for (auto& l : lines) l = UnscrambleText(l);
+        for (auto& l : lines)
+            l = UnscrambleText(l);
     else
         DecipherLines(lines);
 }
@@ -94,7 +97,8 @@ int RunTree(const std::vector<std::string>& args) {
 int RunDll(const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     TLineCoding coding = TakeCoding(args);
-    if (args.size() < 3) throw EPackError("usage: halvora-pack dll OUT.dll TYPE NAME=FILE... [--scramble | --encipher]");
+    if (args.size() < 3)
+        throw EPackError("usage: halvora-pack dll OUT.dll TYPE NAME=FILE... [--scramble | --encipher]");
     std::vector<TPeResourceItem> items;
     for (size_t i = 2; i < args.size(); ++i) {
         size_t eq = args[i].find('=');
@@ -103,7 +107,8 @@ int RunDll(const std::vector<std::string>& argsIn) {
         TStringList lines = ReadPlainLines(args[i].substr(eq + 1));
         EncodeLines(lines, coding);
         std::string data;
-        for (const auto& l : lines) data += l + "\r\n";
+        for (const auto& l : lines)
+            data += l + "\r\n";
         items.push_back({args[1], args[i].substr(0, eq), std::move(data)});
     }
     WriteFileAtomic(args[0], BuildResourceLibrary(items));
@@ -133,7 +138,8 @@ int RunResources(const std::vector<std::string>& args) {
 int RunUnpack(const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     TLineCoding coding = TakeCoding(args);
-    if (args.empty() || args.size() > 2) throw EPackError("usage: halvora-pack unpack FILE [NAME] [--scramble | --encipher]");
+    if (args.empty() || args.size() > 2)
+        throw EPackError("usage: halvora-pack unpack FILE [NAME] [--scramble | --encipher]");
     std::string bytes;
     if (!ReadFileBytes(args[0], bytes)) throw EPackError("cannot read " + args[0]);
 
@@ -147,7 +153,8 @@ int RunUnpack(const std::vector<std::string>& argsIn) {
         TStringList lines = ReadTextLines(bytes);
         if (IsMainDocument(args[0])) {
             // A main document counts its eight header lines and its body apart.
-            TStringList body(lines.begin() + std::min<size_t>(lines.size(), kDocumentHeaderLines), lines.end());
+            TStringList body(lines.begin() + std::min<size_t>(lines.size(), kDocumentHeaderLines),
+                             lines.end());
             lines.resize(std::min<size_t>(lines.size(), kDocumentHeaderLines));
             DecodeLines(lines, TLineCoding::Encipher);
             DecodeLines(body, TLineCoding::Encipher);
@@ -163,8 +170,9 @@ int RunUnpack(const std::vector<std::string>& argsIn) {
     std::vector<TPeResourceEntry> chosen;
     for (const auto& e : ListOrFail(lib))
         if (args.size() == 1 || e.Name.Matches(TPeResourceId::FromText(args[1]))) chosen.push_back(e);
-    if (chosen.empty()) throw EPackError(args.size() == 2 ? args[0] + " holds no resource " + args[1]
-                                                          : args[0] + " holds no resources");
+    if (chosen.empty())
+        throw EPackError(args.size() == 2 ? args[0] + " holds no resource " + args[1]
+                                          : args[0] + " holds no resources");
     for (const auto& e : chosen) {
         // Each entry's own bytes: a look-up by name would give every language the same data.
         if (!lib.ReadEntryData(e, bytes))

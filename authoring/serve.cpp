@@ -42,7 +42,8 @@ int RunServe(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) throw EPackError("missing value after " + args[i]);
         if (args[i] == "--port") {
             int32_t p = -1;
-            if (!TryStrToInt(args[i + 1], p) || p < 0 || p > 65535) throw EPackError("not a port: " + args[i + 1]);
+            if (!TryStrToInt(args[i + 1], p) || p < 0 || p > 65535)
+                throw EPackError("not a port: " + args[i + 1]);
             port = p;
         } else if (args[i] == "--host") {
             host = args[i + 1];

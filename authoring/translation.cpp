@@ -21,12 +21,11 @@ namespace {
 // anything else becomes "?" so that no line ever holds UTF-8 bytes.
 std::string Utf8ToAnsi(const std::string& s) {
     static const std::pair<char32_t, unsigned char> kHigh[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-        {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-        {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-        {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-        {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-        {0x017E, 0x9E}, {0x0178, 0x9F}};
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
     std::string out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -46,7 +45,8 @@ std::string Utf8ToAnsi(const std::string& s) {
             len = 4;
         }
         if (i + len > s.size()) break;
-        for (size_t j = 1; j < len; ++j) cp = (cp << 6) | (static_cast<unsigned char>(s[i + j]) & 0x3F);
+        for (size_t j = 1; j < len; ++j)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + j]) & 0x3F);
         i += len;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             out += static_cast<char>(cp);
@@ -123,15 +123,15 @@ int CmdQuran(const std::vector<std::string>& args) {
         for (const auto& verse : verses) {
             ++v;
             if (!verse.contains(textKey) || !verse.at(textKey).is_string())
-                throw EConvertError(jsonFile + ": verse " + std::to_string(s) + ":" +
-                                    std::to_string(v) + " has no text \"" + textKey + "\"");
+                throw EConvertError(jsonFile + ": verse " + std::to_string(s) + ":" + std::to_string(v) +
+                                    " has no text \"" + textKey + "\"");
             std::string text = verse.at(textKey).get<std::string>();
             for (const auto& c : corrections) {
                 if (c.Surah != s || c.Verse != v) continue;
                 if (!Contains(c.Find, text))
                     throw EConvertError(c.Where + ": \"" + c.Find + "\" is no longer in verse " +
-                                        std::to_string(s) + ":" + std::to_string(v) +
-                                        " of " + jsonFile + ": remove or update the correction");
+                                        std::to_string(s) + ":" + std::to_string(v) + " of " + jsonFile +
+                                        ": remove or update the correction");
                 text = ReplaceAll(text, c.Find, c.Replace);
             }
             lines.push_back(std::to_string(v) + "|" + OneLine(Utf8ToAnsi(text)));
@@ -142,9 +142,9 @@ int CmdQuran(const std::vector<std::string>& args) {
     return 0;
 }
 
-const TPackCommandRegistration kQuran{
-    {"quran", "quran JSON OUT.txt [--text KEY] [--corrections FILE]",
-     "the translation's plain module lines from its JSON, corrected", 2, 6, CmdQuran}};
+const TPackCommandRegistration kQuran{{"quran", "quran JSON OUT.txt [--text KEY] [--corrections FILE]",
+                                       "the translation's plain module lines from its JSON, corrected", 2, 6,
+                                       CmdQuran}};
 
 } // namespace
 

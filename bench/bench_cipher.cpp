@@ -11,7 +11,8 @@ void BM_DecipherFreshKey(benchmark::State& state) {
     SetTextCipherCacheEnabled(true);
     std::string stored = EncipherText(kLine60, 17);
     SetTextCipherCacheEnabled(false);
-    for (auto _ : state) benchmark::DoNotOptimize(DecipherText(stored, 17));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecipherText(stored, 17));
     SetTextCipherCacheEnabled(true);
 }
 BENCHMARK(BM_DecipherFreshKey);
@@ -19,13 +20,15 @@ BENCHMARK(BM_DecipherFreshKey);
 void BM_DecipherCachedKey(benchmark::State& state) {
     SetTextCipherCacheEnabled(true);
     std::string stored = EncipherText(kLine60, 17);
-    for (auto _ : state) benchmark::DoNotOptimize(DecipherText(stored, 17));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecipherText(stored, 17));
 }
 BENCHMARK(BM_DecipherCachedKey);
 
 void BM_EncipherCachedKey(benchmark::State& state) {
     SetTextCipherCacheEnabled(true);
-    for (auto _ : state) benchmark::DoNotOptimize(EncipherText(kLine60, 17));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncipherText(kLine60, 17));
 }
 BENCHMARK(BM_EncipherCachedKey);
 

@@ -17,7 +17,9 @@ struct Edition : TBenchEdition {
     }
 };
 
-void UseEditionFolder() { SetProgramFolder(HALVORA_PROGRAM_DIR); }
+void UseEditionFolder() {
+    SetProgramFolder(HALVORA_PROGRAM_DIR);
+}
 
 // Everything the main window's first showing loads, from a cold key cache.
 void BM_StartupLoad(benchmark::State& state) {
@@ -52,7 +54,8 @@ void BM_StoryPageBodyLongest(benchmark::State& state) {
     int longest = 1;
     for (int p = 1; p <= 29; ++p)
         if (e.stories.Story(p).Lines.size() > e.stories.Story(longest).Lines.size()) longest = p;
-    for (auto _ : state) benchmark::DoNotOptimize(e.stories.StoryPageBody(longest, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.stories.StoryPageBody(longest, true));
     state.SetLabel("prophet " + std::to_string(longest));
 }
 BENCHMARK(BM_StoryPageBodyLongest)->Unit(benchmark::kMicrosecond);
@@ -61,7 +64,8 @@ void BM_LookupWordPlural(benchmark::State& state) {
     UseEditionFolder();
     TGlossaryHelper glossary(ProgramFolder() + "QGloss.dbx");
     glossary.Load();
-    for (auto _ : state) benchmark::DoNotOptimize(glossary.LookupWord("prophets"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(glossary.LookupWord("prophets"));
 }
 BENCHMARK(BM_LookupWordPlural);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The built sample edition's modules, loaded as start-up loads them but
 // without a start-up window.
+#include "app/appbase.h"
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/stories.h"
-#include "app/appbase.h"
 #include "util/fileutils.h"
 
 struct TBenchEdition {

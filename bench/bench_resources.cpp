@@ -29,7 +29,8 @@ std::string LongNamesImage() {
         PutLE32(img, r + typeDir + 20 + 8 * i, 0x80000000u | typeDir);
     }
     PutLE16(img, r + nameAt, 0xFFFF);
-    for (uint32_t i = 0; i < 0xFFFF; ++i) PutLE16(img, r + nameAt + 2 + 2 * i, 'A');
+    for (uint32_t i = 0; i < 0xFFFF; ++i)
+        PutLE16(img, r + nameAt + 2 + 2 * i, 'A');
     return img;
 }
 
@@ -38,7 +39,8 @@ void BM_LookupPastLongNames(benchmark::State& state) {
     TPeImage pe;
     if (!pe.Parse(img)) state.SkipWithError(pe.Error().c_str());
     const TPeResourceId name = TPeResourceId::FromText("HV1"), type = TPeResourceId::FromText("#10");
-    for (auto _ : state) benchmark::DoNotOptimize(pe.FindResource(name, type));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pe.FindResource(name, type));
 }
 BENCHMARK(BM_LookupPastLongNames)->Unit(benchmark::kMillisecond);
 

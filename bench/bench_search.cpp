@@ -51,7 +51,8 @@ BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SearchCollectSources(benchmark::State& state) {
     LoadedEdition& e = Edition();
-    for (auto _ : state) benchmark::DoNotOptimize(e.Sources());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.Sources());
 }
 BENCHMARK(BM_SearchCollectSources)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -67,7 +68,8 @@ void BM_SearchLater(benchmark::State& state) {
     }
     const char* q = queries[state.range(0)];
     int total = 0;
-    for (auto _ : state) total = index->Search(q, static_cast<int>(state.range(1))).Total();
+    for (auto _ : state)
+        total = index->Search(q, static_cast<int>(state.range(1))).Total();
     state.SetLabel(std::string(q) + " (" + std::to_string(total) + " matches)");
 }
 BENCHMARK(BM_SearchLater)->ArgsProduct({{0, 1, 2, 3}, {100}})->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 HALVORA_FUZZ_TARGET(bookmarks) {
     TBookmarkReadResult r = ReadBookmarkFile(FuzzInputFile(data, size, ".dbx"));
     if (!r.Complete && !r.Missing && r.Error.empty()) __builtin_trap();
-    for (const TBookmark& b : r.Bookmarks) FormatBookmarkRecord(b);
+    for (const TBookmark& b : r.Bookmarks)
+        FormatBookmarkRecord(b);
     return 0;
 }

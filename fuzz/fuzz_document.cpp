@@ -1,7 +1,7 @@
 // Any file may be a main document: loading never fails, and a damaged file is
 // not valid.
-#include "fuzz_target.h"
 #include "content/documents.h"
+#include "fuzz_target.h"
 
 HALVORA_FUZZ_TARGET(document) {
     TMainDoc doc(FuzzInputFile(data, size, ".dbi"));

@@ -1,7 +1,7 @@
 // Any file may be the glossary: it loads or raises one of the program's
 // errors, and every look-up over what loaded answers.
-#include "fuzz_target.h"
 #include "content/glossary.h"
+#include "fuzz_target.h"
 #include "util/errors.h"
 
 HALVORA_FUZZ_TARGET(glossary) {

@@ -2,8 +2,8 @@
 // or none, and never a crash. The data folder holds the story and the
 // edition's translation source; the other sources are missing, which the
 // check reports and which keeps each run short.
-#include "fuzz_target.h"
 #include "commands.h"
+#include "fuzz_target.h"
 
 #include <filesystem>
 #include <string>
@@ -13,7 +13,8 @@ namespace {
 std::string FuzzDataFolder() {
     namespace fs = std::filesystem;
     static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("halvora-fuzz-data-" + std::to_string(getpid()))).string();
+        std::string d =
+            (fs::temp_directory_path() / ("halvora-fuzz-data-" + std::to_string(getpid()))).string();
         fs::remove_all(d);
         fs::create_directories(d + "/stories");
         fs::copy(HALVORA_SOURCE_DIR "/data/translations", d + "/translations", fs::copy_options::recursive);

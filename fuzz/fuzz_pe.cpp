@@ -11,8 +11,10 @@ HALVORA_FUZZ_TARGET(pe) {
     std::vector<TPeResourceEntry> entries;
     lib.ListResources(entries);
     std::string bytes;
-    for (const auto& e : entries) lib.ReadResource(e.Name.Text(), e.Type.Text(), bytes);
+    for (const auto& e : entries)
+        lib.ReadResource(e.Name.Text(), e.Type.Text(), bytes);
     for (const char* name : {"HV1", "HV2", "QDATA", "#1"})
-        for (const char* type : {"HVDATA", "QDATA", "#10"}) ReadResourceLines(lib, name, type);
+        for (const char* type : {"HVDATA", "QDATA", "#10"})
+            ReadResourceLines(lib, name, type);
     return 0;
 }

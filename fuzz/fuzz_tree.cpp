@@ -13,6 +13,7 @@ HALVORA_FUZZ_TARGET(tree) {
     }
     TStringList lines;
     index.SaveToStrings(&lines, true);
-    for (TVrnTreeItem* node = index.First(); node; node = node->GetNext()) node->Level();
+    for (TVrnTreeItem* node = index.First(); node; node = node->GetNext())
+        node->Level();
     return 0;
 }

@@ -77,8 +77,10 @@ QPainterPath Star(QPointF c, double r) {
         const double a = M_PI / 8 * k - M_PI / 2;
         const double rr = (k % 2) ? r * 0.72 : r;
         QPointF p(c.x() + rr * std::cos(a), c.y() + rr * std::sin(a));
-        if (k == 0) path.moveTo(p);
-        else path.lineTo(p);
+        if (k == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
     }
     path.closeSubpath();
     return path;
@@ -153,14 +155,17 @@ QImage SmBorder() {
         dark(0x38, 0x38, 0x38);
     auto px = [&](int piece, int x, int y, const QColor& c) { img.setPixelColor(piece * 6 + x, y, c); };
     auto row = [&](int piece, int y, const QColor& c) {
-        for (int x = 0; x < 6; ++x) px(piece, x, y, c);
+        for (int x = 0; x < 6; ++x)
+            px(piece, x, y, c);
     };
     auto col = [&](int piece, int x, const QColor& c) {
-        for (int y = 0; y < 5; ++y) px(piece, x, y, c);
+        for (int y = 0; y < 5; ++y)
+            px(piece, x, y, c);
     };
     // Pieces start as the wallpaper-neutral mid tone, then get their lines.
     for (int piece = 0; piece < 8; ++piece)
-        for (int y = 0; y < 5; ++y) row(piece, y, Shade(mid, 0.6));
+        for (int y = 0; y < 5; ++y)
+            row(piece, y, Shade(mid, 0.6));
     // Top edge (4) and corners (3, 5).
     for (int piece : {3, 4, 5}) {
         row(piece, 0, outer);
@@ -186,14 +191,16 @@ QImage SmBorder() {
     // The middle of the side pieces is the panel face seen through.
     for (int piece : {6, 7})
         for (int y = 0; y < 5; ++y)
-            for (int x = 2; x < 4; ++x) px(piece, x, y, Shade(mid, 0.6));
+            for (int x = 2; x < 4; ++x)
+                px(piece, x, y, Shade(mid, 0.6));
     px(3, 1, 1, light);
     px(2, 4, 3, dark);
     return img;
 }
 
 // The basmala, as large as px allows while it fits the rectangle's width.
-void Calligraphy(QPainter& p, const QRectF& r, int px, const QString& text = QString::fromUtf8("بسم الله الرحمن الرحيم")) {
+void Calligraphy(QPainter& p, const QRectF& r, int px,
+                 const QString& text = QString::fromUtf8("بسم الله الرحمن الرحيم")) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     for (; px > 6; --px) {
@@ -233,7 +240,8 @@ void CalligraphyInStar(QPainter& p, QPointF centre, double radius, double margin
     QList<QStringList> choices = {{words.join(QLatin1Char(' '))}};
     if (words.size() > 1) {
         const int half = int(words.size() + 1) / 2;
-        choices.push_back({words.mid(0, half).join(QLatin1Char(' ')), words.mid(half).join(QLatin1Char(' '))});
+        choices.push_back(
+            {words.mid(0, half).join(QLatin1Char(' ')), words.mid(half).join(QLatin1Char(' '))});
     }
     QPainterPath best;
     int bestPx = 0;
@@ -274,7 +282,8 @@ QImage BismillahSmall() {
     p.setPen(QPen(kGold.darker(160), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(Star(QPointF(25, 17.5), 17));
-    CalligraphyInStar(p, QPointF(25, 17.5), 17, 1.5, 14, {QString::fromUtf8("بسم"), QString::fromUtf8("الله")});
+    CalligraphyInStar(p, QPointF(25, 17.5), 17, 1.5, 14,
+                      {QString::fromUtf8("بسم"), QString::fromUtf8("الله")});
     return img;
 }
 
@@ -290,7 +299,8 @@ QImage Splash() {
     QImage tile = Wallpaper(kSchemes[3]);
     p.setOpacity(0.18);
     for (int x = 0; x < 507; x += 64)
-        for (int y = 0; y < 281; y += 64) p.drawImage(x, y, tile);
+        for (int y = 0; y < 281; y += 64)
+            p.drawImage(x, y, tile);
     p.setOpacity(1);
     p.setPen(QPen(kGold.darker(140), 1));
     p.setBrush(Qt::NoBrush);
@@ -349,7 +359,8 @@ QImage Welcome1() {
     g.setColorAt(1, QColor(0x06, 0x10, 0x1A));
     p.fillRect(img.rect(), g);
     p.setPen(QPen(kGold.darker(150), 1));
-    for (int x : {30, 467}) p.drawPath(Star(QPointF(x, 28), 18));
+    for (int x : {30, 467})
+        p.drawPath(Star(QPointF(x, 28), 18));
     Calligraphy(p, QRectF(0, 0, 497, 56), 22);
     p.setPen(QPen(kGold.darker(180), 1));
     p.drawLine(60, 50, 437, 50);
@@ -367,7 +378,7 @@ QImage Welcome2() {
     sky.setColorAt(1, QColor(0x2A, 0x30, 0x40));
     p.fillRect(img.rect(), sky);
     // Stars at fixed, irregular places.
-    const int stars[][2] = {{40, 20}, {92, 48}, {150, 14}, {210, 36}, {260, 12}, {318, 52},
+    const int stars[][2] = {{40, 20},  {92, 48},  {150, 14}, {210, 36}, {260, 12}, {318, 52},
                             {380, 24}, {420, 60}, {60, 80},  {130, 96}, {240, 70}, {300, 92}};
     p.setPen(Qt::NoPen);
     for (auto& s : stars) {
@@ -584,7 +595,8 @@ int main(int argc, char** argv) {
              p.setBrush(QColor(0x4E, 0x74, 0x9A));
              p.drawRect(QRectF(1.5, 3.5, 13, 10));
              p.setPen(QPen(Qt::white, 1));
-             for (double y : {6.5, 9.0, 11.5}) p.drawLine(QPointF(3.5, y), QPointF(12.5, y));
+             for (double y : {6.5, 9.0, 11.5})
+                 p.drawLine(QPointF(3.5, y), QPointF(12.5, y));
          }),
          QStringLiteral("News0.png"));
     Save(Icon16([](QPainter& p) {
@@ -592,7 +604,8 @@ int main(int argc, char** argv) {
              p.setBrush(QColor(0xE8, 0xE4, 0xD8));
              p.drawRect(QRectF(3.5, 1.5, 9, 13));
              p.setPen(QPen(QColor(0x4E, 0x74, 0x9A), 1));
-             for (double y : {4.5, 7.0, 9.5, 12.0}) p.drawLine(QPointF(5, y), QPointF(11, y));
+             for (double y : {4.5, 7.0, 9.5, 12.0})
+                 p.drawLine(QPointF(5, y), QPointF(11, y));
          }),
          QStringLiteral("News1.png"));
     Save(Icon16([](QPainter& p) {

@@ -39,7 +39,9 @@ THVPrefs& StoredPrefs() {
     return prefs;
 }
 
-std::string SettingsFileName() { return ConfigFolder() + "Halvora.ini"; }
+std::string SettingsFileName() {
+    return ConfigFolder() + "Halvora.ini";
+}
 
 void LoadSettings() {
     THVPrefs def = DefaultPrefs();

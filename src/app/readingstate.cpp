@@ -1,8 +1,8 @@
 #include "app/readingstate.h"
 
+#include "app/prefs.h"
 #include "platform/profile.h"
 #include "platform/userdirs.h"
-#include "app/prefs.h"
 #include "util/fileutils.h"
 
 #include <algorithm>

@@ -51,7 +51,9 @@ void Pause(int ms) {
         PauseResponsive(ms);
 }
 
-bool IsTrueFlag(std::string_view value) { return SameTextTrimmed(value, "TRUE"); }
+bool IsTrueFlag(std::string_view value) {
+    return SameTextTrimmed(value, "TRUE");
+}
 
 // The stored bytes of lines as a file holds them: each line and CR LF.
 std::string StoredBytes(const TStringList& lines, size_t from) {
@@ -80,7 +82,9 @@ bool HasField(std::string_view line, std::string_view open, std::string_view clo
 
 } // namespace
 
-TMainDocHooks SetMainDocHooks(TMainDocHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
+TMainDocHooks SetMainDocHooks(TMainDocHooks hooks) {
+    return std::exchange(Hooks(), std::move(hooks));
+}
 
 // ---------------------------------------------------------------------------
 // TMainDoc
@@ -107,15 +111,15 @@ void TMainDoc::Load() {
         if (headerSize > INT32_MAX) return;
         HeaderSize = static_cast<int32_t>(headerSize);
 
-        for (int i = 0; i < kMainDocHeaderLines; ++i) lines[i] = DecipherText(lines[i], i);
+        for (int i = 0; i < kMainDocHeaderLines; ++i)
+            lines[i] = DecipherText(lines[i], i);
 
         ExpectedSignature = TextBetween(lines[0], kSigOpen, kSigClose);
         DocName = TextBetween(lines[1], kNameOpen, kNameClose);
         Title = TextBetween(lines[1], kTitleOpen, kTitleClose);
         int32_t priority;
-        SortPriority = TryStrToInt(TextBetween(lines[2], kPriorityOpen, kPriorityClose), priority)
-                           ? priority
-                           : 100;
+        SortPriority =
+            TryStrToInt(TextBetween(lines[2], kPriorityOpen, kPriorityClose), priority) ? priority : 100;
         PLFlag = IsTrueFlag(TextBetween(lines[2], kPLOpen, kPLClose));
         WordHighlight = IsTrueFlag(TextBetween(lines[2], kWordHLOpen, kWordHLClose));
         DocFontTag = "<FONT " + TextBetween(lines[2], kFontOpen, kFontClose) + ">";
@@ -124,7 +128,8 @@ void TMainDoc::Load() {
         bool valid = Verify();
 
         TStringList body(lines.begin() + kMainDocHeaderLines, lines.end());
-        for (size_t j = 0; j < body.size(); ++j) body[j] = DecipherText(body[j], static_cast<int32_t>(j));
+        for (size_t j = 0; j < body.size(); ++j)
+            body[j] = DecipherText(body[j], static_cast<int32_t>(j));
         Body = std::move(body);
         Valid = valid;
     } catch (const std::exception&) {
@@ -146,7 +151,9 @@ bool TMainDoc::Verify() {
     return !actual.empty() && actual == ExpectedSignature;
 }
 
-std::string TMainDoc::BodyText() const { return StoredBytes(Body, 0); }
+std::string TMainDoc::BodyText() const {
+    return StoredBytes(Body, 0);
+}
 
 // ---------------------------------------------------------------------------
 // TMainDocManager
@@ -155,7 +162,9 @@ void TMainDocManager::Add(std::unique_ptr<TMainDoc> doc) {
     if (doc) FDocs.push_back(std::move(doc));
 }
 
-bool TMainDocManager::ContainsDoc(const TMainDoc& doc) const { return IndexOfName(doc.DocName) >= 0; }
+bool TMainDocManager::ContainsDoc(const TMainDoc& doc) const {
+    return IndexOfName(doc.DocName) >= 0;
+}
 
 int TMainDocManager::IndexOfName(std::string_view name) const {
     for (size_t i = 0; i < FDocs.size(); ++i)
@@ -186,13 +195,13 @@ void TMainDocManager::LoadAll() {
         }
     }
     // Stable, so documents of equal priority keep the order they came in.
-    std::stable_sort(FDocs.begin(), FDocs.end(), [](const auto& a, const auto& b) {
-        return a->SortPriority < b->SortPriority;
-    });
+    std::stable_sort(FDocs.begin(), FDocs.end(),
+                     [](const auto& a, const auto& b) { return a->SortPriority < b->SortPriority; });
 }
 
 TMainDoc& TMainDocManager::Items(int index) const {
-    if (index < 0 || index >= Count()) throw ERangeError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw ERangeError("List index out of bounds (" + std::to_string(index) + ")");
     return *FDocs[static_cast<size_t>(index)];
 }
 
@@ -218,7 +227,8 @@ void OpenBuiltInDocuments(TMainDocManager& manager) {
 
 std::string MainDocProgramFile() {
     const std::string exe = ProgramFilePath();
-    const std::string name = exe.empty() ? std::string("halvora") : std::filesystem::path(exe).filename().string();
+    const std::string name =
+        exe.empty() ? std::string("halvora") : std::filesystem::path(exe).filename().string();
     return ProgramFolder() + name;
 }
 
@@ -248,19 +258,16 @@ TStringList CheckDocumentSource(const TStringList& plain) {
         const char* what;
     };
     const Field fields[] = {
-        {0, kSigOpen, kSigClose, "signature"},
-        {1, kNameOpen, kNameClose, "link name"},
-        {1, kTitleOpen, kTitleClose, "title"},
-        {2, kPriorityOpen, kPriorityClose, "sort priority"},
-        {2, kPLOpen, kPLClose, "PL flag"},
-        {2, kWordHLOpen, kWordHLClose, "WORDHL flag"},
-        {2, kFontOpen, kFontClose, "font"},
-        {3, kDescOpen, kDescClose, "description"},
+        {0, kSigOpen, kSigClose, "signature"}, {1, kNameOpen, kNameClose, "link name"},
+        {1, kTitleOpen, kTitleClose, "title"}, {2, kPriorityOpen, kPriorityClose, "sort priority"},
+        {2, kPLOpen, kPLClose, "PL flag"},     {2, kWordHLOpen, kWordHLClose, "WORDHL flag"},
+        {2, kFontOpen, kFontClose, "font"},    {3, kDescOpen, kDescClose, "description"},
     };
     for (const auto& f : fields) {
         if (f.line >= plain.size()) continue;
         if (!HasField(plain[f.line], f.open, f.close))
-            problem(f.line, std::string("no ") + f.what + " field (\"" + f.open + "\" ... \"" + f.close + "\")");
+            problem(f.line,
+                    std::string("no ") + f.what + " field (\"" + f.open + "\" ... \"" + f.close + "\")");
     }
     if (plain.size() > 1 && HasField(plain[1], kNameOpen, kNameClose)) {
         std::string name = TextBetween(plain[1], kNameOpen, kNameClose);
@@ -290,7 +297,8 @@ TStringList PackMainDocument(const TStringList& plain) {
     TStringList problems = CheckDocumentSource(plain);
     if (!problems.empty()) {
         std::string msg = "The document source is not well-formed:";
-        for (const auto& p : problems) msg += "\n" + p;
+        for (const auto& p : problems)
+            msg += "\n" + p;
         throw EConvertError(msg);
     }
     TStringList stored(plain);
@@ -305,7 +313,8 @@ TStringList PackMainDocument(const TStringList& plain) {
     size_t end = line0.find(kSigClose);
     line0 = line0.substr(0, start) + sig + line0.substr(end);
 
-    for (int i = 0; i < kMainDocHeaderLines; ++i) stored[i] = EncipherText(stored[i], i);
+    for (int i = 0; i < kMainDocHeaderLines; ++i)
+        stored[i] = EncipherText(stored[i], i);
     return stored;
 }
 

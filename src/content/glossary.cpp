@@ -16,7 +16,9 @@ const char* const kPreferredMarker = "<<RW:";
 const char* const kAltPreferredJoin = ">>|<<RW:";
 const char* const kPMarker = "[P]";
 
-bool IsTermLine(std::string_view line) { return line.find(kTermMarker) != std::string_view::npos; }
+bool IsTermLine(std::string_view line) {
+    return line.find(kTermMarker) != std::string_view::npos;
+}
 
 // Every comma followed by exactly one space.
 std::string NormaliseCommas(std::string_view text) {
@@ -39,7 +41,9 @@ TGlossaryTerm ReadTermLine(std::string line) {
     return t;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // Why a term line is not of the form
 // "<<T:" headword ">>|<<O:" alternates ">>" ["|<<RW:" preferred ">>"], with
@@ -138,7 +142,8 @@ bool TGlossaryHelper::Verify() {
 void TGlossaryHelper::FillTerms(TStringList& list) const {
     list.clear();
     list.reserve(Terms.size());
-    for (const auto& t : Terms) list.push_back(t.Term);
+    for (const auto& t : Terms)
+        list.push_back(t.Term);
 }
 
 TGlossaryTerm TGlossaryHelper::GetTerm(int index) const {
@@ -185,7 +190,8 @@ TProperSpelling TGlossaryHelper::ProperSpelling(std::string_view word, bool useP
     if (usePreferred && !t.PreferredSpellings.empty()) {
         r.PreferredUsed = true;
         size_t comma = t.PreferredSpellings.find(',');
-        r.Spelling = comma == std::string::npos ? t.PreferredSpellings : t.PreferredSpellings.substr(0, comma);
+        r.Spelling =
+            comma == std::string::npos ? t.PreferredSpellings : t.PreferredSpellings.substr(0, comma);
     }
     return r;
 }
@@ -208,7 +214,8 @@ std::string TGlossaryHelper::TermPage(int index, uint32_t colour) const {
     lines.push_back(t.Meaning);
     lines.push_back("</FONT>");
     std::string page;
-    for (const auto& l : lines) page += l + "\r\n";
+    for (const auto& l : lines)
+        page += l + "\r\n";
     return page;
 }
 
@@ -263,7 +270,8 @@ TStringList PackGlossary(const TStringList& plain) {
     TStringList problems = CheckGlossarySource(plain);
     if (!problems.empty()) {
         std::string msg = "The glossary source is not well-formed:";
-        for (const auto& p : problems) msg += "\n" + p;
+        for (const auto& p : problems)
+            msg += "\n" + p;
         throw EConvertError(msg);
     }
     TStringList stored(plain);

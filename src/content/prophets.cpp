@@ -11,34 +11,20 @@ struct TProphetRow {
 };
 
 const TProphetRow kProphets[kProphetCount] = {
-    {"Adam", "Adam", 0},
-    {"Idris", "Enoch", 0},
-    {"Nooh", "Noah", 0},
-    {"Hud", "Hud", 0},
-    {"Salih", "Salih", 0},
-    {"Ibrahim", "Abraham", 0},
-    {"Isma'il", "Ishmael", 0},
-    {"Ishak", "Isaac", 0},
-    {"Yaqub", "Jacob", 0},
-    {"Lot", "Lot", 0},
-    {"Shuaib", "Shuaib", 0},
-    {"Yusuf", "Joseph", 0},
-    {"Ayub", "Job", 0},
-    {"Dhul-Kifl", "Dhul-Kifl", 0},
-    {"Yunus", "Jonah", 0},
-    {"Musa and Harun", "Moses and Aaron", 1},
-    {"Hizqeel", "Ezekiel", 0},
-    {"Elisha", "Elyas", 0},
-    {"Shammil", "Samuel", 0},
-    {"Dawud", "David", 0},
-    {"Sulaiman", "Solomon", 0},
-    {"Shia", "Isaiah", 0},
-    {"Aramaya", "Jeremiah", 0},
-    {"Daniel", "Daniel", 0},
-    {"Uzair", "Ezra", 0},
-    {"Zechariah", "Zakariya", 0},
-    {"Yahya", "John", 0},
-    {"Isa", "Jesus", 0},
+    {"Adam", "Adam", 0},         {"Idris", "Enoch", 0},
+    {"Nooh", "Noah", 0},         {"Hud", "Hud", 0},
+    {"Salih", "Salih", 0},       {"Ibrahim", "Abraham", 0},
+    {"Isma'il", "Ishmael", 0},   {"Ishak", "Isaac", 0},
+    {"Yaqub", "Jacob", 0},       {"Lot", "Lot", 0},
+    {"Shuaib", "Shuaib", 0},     {"Yusuf", "Joseph", 0},
+    {"Ayub", "Job", 0},          {"Dhul-Kifl", "Dhul-Kifl", 0},
+    {"Yunus", "Jonah", 0},       {"Musa and Harun", "Moses and Aaron", 1},
+    {"Hizqeel", "Ezekiel", 0},   {"Elisha", "Elyas", 0},
+    {"Shammil", "Samuel", 0},    {"Dawud", "David", 0},
+    {"Sulaiman", "Solomon", 0},  {"Shia", "Isaiah", 0},
+    {"Aramaya", "Jeremiah", 0},  {"Daniel", "Daniel", 0},
+    {"Uzair", "Ezra", 0},        {"Zechariah", "Zakariya", 0},
+    {"Yahya", "John", 0},        {"Isa", "Jesus", 0},
     {"Muhammad", "Muhammad", 0},
 };
 
@@ -74,10 +60,14 @@ const char* const kPeaceBeUponHim = " (Peace be upon him)";
 std::string ProphetName(int32_t prophet, int form) {
     const TProphetRow& r = Row(prophet);
     switch (form) {
-    case 0: return r.Name;
-    case 1: return r.EnglishName;
-    case 2: return std::string(r.Name) + " [" + r.EnglishName + "]";
-    default: return {};
+    case 0:
+        return r.Name;
+    case 1:
+        return r.EnglishName;
+    case 2:
+        return std::string(r.Name) + " [" + r.EnglishName + "]";
+    default:
+        return {};
     }
 }
 
@@ -88,7 +78,9 @@ std::string ProphetBlessing(int32_t prophet, int form) {
     return {};
 }
 
-int ProphetBlessingForm(int32_t prophet) { return Row(prophet).Form; }
+int ProphetBlessingForm(int32_t prophet) {
+    return Row(prophet).Form;
+}
 
 int32_t FindProphet(std::string_view name) {
     std::string wanted = Trim(name);
@@ -98,10 +90,18 @@ int32_t FindProphet(std::string_view name) {
     return -1;
 }
 
-bool IsEmptyStoryLine(std::string_view line) { return line == "++"; }
-bool IsStoryHeading(std::string_view line) { return Contains("<[", line); }
-std::string StoryHeadingTitle(std::string_view line) { return TextBetween(Trim(line), "<[", "]>"); }
-bool IsExcerptMarker(std::string_view line) { return Contains("<<", line); }
+bool IsEmptyStoryLine(std::string_view line) {
+    return line == "++";
+}
+bool IsStoryHeading(std::string_view line) {
+    return Contains("<[", line);
+}
+std::string StoryHeadingTitle(std::string_view line) {
+    return TextBetween(Trim(line), "<[", "]>");
+}
+bool IsExcerptMarker(std::string_view line) {
+    return Contains("<<", line);
+}
 
 TQuranVerseRange ParseExcerptMarker(std::string_view line) {
     TQuranVerseRange range;
@@ -121,7 +121,9 @@ TQuranVerseRange ParseExcerptMarker(std::string_view line) {
     return range;
 }
 
-std::string FormatTopicLocation(int32_t prophet, int32_t topic) { return FormatLocation(prophet, topic, '+'); }
+std::string FormatTopicLocation(int32_t prophet, int32_t topic) {
+    return FormatLocation(prophet, topic, '+');
+}
 void ParseTopicLocation(std::string_view text, int32_t& prophet, int32_t& topic) {
     ParseLocation(text, '+', prophet, topic);
 }

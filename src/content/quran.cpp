@@ -1,8 +1,8 @@
 #include "content/quran.h"
 
+#include "app/appbase.h"
 #include "platform/resources.h"
 #include "platform/uihooks.h"
-#include "app/appbase.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "storage/tree.h"
@@ -15,9 +15,13 @@ namespace {
 const std::unique_ptr<TQuranIndexHelper> gQuranIndex = std::make_unique<TQuranIndexHelper>();
 } // namespace
 
-TQuranIndexHelper* QuranIndexHelper() { return gQuranIndex.get(); }
+TQuranIndexHelper* QuranIndexHelper() {
+    return gQuranIndex.get();
+}
 
-std::string TQuranHelper::SurahHeading(int surah) { return SurahTitle(surah, 2); }
+std::string TQuranHelper::SurahHeading(int surah) {
+    return SurahTitle(surah, 2);
+}
 
 std::string TQuranHelper::VerseTextByRef(const std::string& ref) {
     int surah = 0, verse = 0;
@@ -30,8 +34,7 @@ int TQuranHelper::FindInVerse(int surah, int verse, const std::string& word, boo
     return FindFrom(word, VerseText(surah, verse), 0, wholeWord, caseSensitive);
 }
 
-TQuranDLLHelper::TQuranDLLHelper(std::string moduleFile, std::string expectedSignature,
-                                 bool rightToLeft)
+TQuranDLLHelper::TQuranDLLHelper(std::string moduleFile, std::string expectedSignature, bool rightToLeft)
     : FModuleFile(std::move(moduleFile)), FExpectedSignature(std::move(expectedSignature)),
       FRightToLeft(rightToLeft) {
     Verify();
@@ -39,7 +42,9 @@ TQuranDLLHelper::TQuranDLLHelper(std::string moduleFile, std::string expectedSig
 
 TQuranDLLHelper::~TQuranDLLHelper() = default;
 
-std::string TQuranDLLHelper::GetName() { return "Internal Qur'an Translation"; }
+std::string TQuranDLLHelper::GetName() {
+    return "Internal Qur'an Translation";
+}
 
 bool TQuranDLLHelper::Verify() {
     // Module files are found beside the program, whatever the current folder.
@@ -74,7 +79,8 @@ void TQuranDLLHelper::Load() {
     }
     int32_t last = static_cast<int32_t>(FLines.size()) - 1;
     AppfrmInit->SetProgressMax(last);
-    for (int32_t i = 0; i <= last; ++i) AppfrmInit->SetProgress(i);
+    for (int32_t i = 0; i <= last; ++i)
+        AppfrmInit->SetProgress(i);
 }
 
 std::string TQuranDLLHelper::VerseText(int surah, int verse) {
@@ -89,8 +95,8 @@ std::string TQuranDLLHelper::VerseText(int surah, int verse) {
     return text;
 }
 
-std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image,
-                      bool audio, bool bold, bool numbered) {
+std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image, bool audio,
+                      bool bold, bool numbered) {
     std::string ref = FormatVerseRef(surah, verse);
     if (!numbered) return module.VerseText(surah, verse);
     std::string html = bold ? "<B>" + ref + "</B> " + module.VerseText(surah, verse)
@@ -101,8 +107,8 @@ std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::str
     return html;
 }
 
-std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range,
-                        const std::string& image, bool audio, bool bold) {
+std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range, const std::string& image,
+                        bool audio, bool bold) {
     if (IsSingleVerse(range))
         return VerseHtml(module, range.FromSurah, range.FromVerse, image, audio, bold, true);
     std::string html;

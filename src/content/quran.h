@@ -25,8 +25,7 @@ class TQuranDLLHelper : public TQuranHelper {
 public:
     // Runs Verify once; a failure has been reported by the time it returns.
     explicit TQuranDLLHelper(std::string moduleFile = "DAZaruro2.dll",
-                             std::string expectedSignature = kSignatureQuranModule,
-                             bool rightToLeft = false);
+                             std::string expectedSignature = kSignatureQuranModule, bool rightToLeft = false);
     ~TQuranDLLHelper() override;
 
     bool Verify() override;
@@ -49,10 +48,10 @@ private:
 };
 
 // HTML of one verse; of every verse of a range, joined by CR LF CR LF.
-std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image,
-                      bool audio, bool bold, bool numbered);
-std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range,
-                        const std::string& image, bool audio, bool bold);
+std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image, bool audio,
+                      bool bold, bool numbered);
+std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range, const std::string& image,
+                        bool audio, bool bold);
 
 extern const char* const kQuranModuleFile; // "DAZaruro2.dll"
 

@@ -15,7 +15,9 @@ TProphetsHelper::TProphetsHelper(std::string moduleFile, TQuranHelper* quranModu
 
 TProphetsHelper::~TProphetsHelper() = default;
 
-std::string TProphetsHelper::GetName() { return "Prophets Biographies Module"; }
+std::string TProphetsHelper::GetName() {
+    return "Prophets Biographies Module";
+}
 
 bool TProphetsHelper::Verify() {
     bool ok = FileSignature(ProgramFolder() + FModuleFile) == FExpectedSignature;
@@ -92,8 +94,7 @@ std::string TProphetsHelper::StoryPageBody(int32_t prophet, bool recitationLinks
     const TProphetStory& story = Story(prophet);
     for (size_t k = 0; k < story.Topics.size(); ++k) {
         const std::string& t = story.Topics[k].Title;
-        text = ReplaceAll(text, "<[" + t,
-                          "<BR><A NAME=SUBTOPIC_" + std::to_string(k) + "></A><B>" + t);
+        text = ReplaceAll(text, "<[" + t, "<BR><A NAME=SUBTOPIC_" + std::to_string(k) + "></A><B>" + t);
         text = ReplaceAll(text, t + "]>", t + "</B><HR SIZE=1 NOSHADE COLOR=SILVER>");
     }
     for (size_t k = 0; k < story.Excerpts.size(); ++k) {
@@ -102,9 +103,10 @@ std::string TProphetsHelper::StoryPageBody(int32_t prophet, bool recitationLinks
             if (!FQuranModule) throw EHalvoraError("No Qur'an module");
             std::string html = ExcerptHtml(*FQuranModule, e.Range, "Audio.jpg", recitationLinks, true);
             html = ReplaceAll(html, "\r\n\r\n", "<BR><BR>");
-            std::string block = "<A NAME=QREF_" + std::to_string(k) + "></A>" +
-                                "<TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR><TD BGCOLOR=" +
-                                HtmlColor(15726069) + "><I>" + html + "</I></TD></TR></TABLE>";
+            std::string block =
+                "<A NAME=QREF_" + std::to_string(k) + "></A>" +
+                "<TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR><TD BGCOLOR=" + HtmlColor(15726069) +
+                "><I>" + html + "</I></TD></TR></TABLE>";
             text = ReplaceAll(text, e.SourceLine, block);
         } catch (const std::exception&) {
             // The marker line stays in the page as it was.
@@ -117,7 +119,8 @@ TOutline TProphetsHelper::FillOutline(int32_t prophet, bool composite) {
     const TProphetStory& story = Story(prophet);
     TOutline nodes;
     nodes.push_back({ProphetName(prophet, 2) + kPeaceBeUponHim, kOutlineRoot, 0, 0, -1});
-    for (const auto& t : story.Topics) nodes.push_back({t.Title, kOutlineTopic, 1, 1, 0});
+    for (const auto& t : story.Topics)
+        nodes.push_back({t.Title, kOutlineTopic, 1, 1, 0});
     if (composite) {
         int topics = static_cast<int>(story.Topics.size());
         for (const auto& e : story.Excerpts) {

@@ -134,7 +134,8 @@ const TSurahRow kSurahs[kSurahCount] = {
 // itself and one per verse.
 std::array<int32_t, kSurahCount + 1> MakeOffsets() {
     std::array<int32_t, kSurahCount + 1> offsets{};
-    for (int i = 0; i < kSurahCount; ++i) offsets[i + 1] = offsets[i] + kSurahs[i].Verses + 1;
+    for (int i = 0; i < kSurahCount; ++i)
+        offsets[i + 1] = offsets[i] + kSurahs[i].Verses + 1;
     return offsets;
 }
 
@@ -165,20 +166,28 @@ const TVerseName kVerseNames[] = {
 
 const char* const QuranQuoteFormat = "Al-Qur'an, %s (%s)\r\n%s";
 
-bool IsValidSurah(int32_t surah) { return surah >= 1 && surah <= kSurahCount; }
+bool IsValidSurah(int32_t surah) {
+    return surah >= 1 && surah <= kSurahCount;
+}
 
 std::string SurahTitle(int32_t surah, int form) {
     if (!IsValidSurah(surah)) return {};
     const TSurahRow& r = kSurahs[surah - 1];
     switch (form) {
-    case 0: return r.Name;
-    case 1: return r.Meaning;
-    case 2: return std::string(r.Name) + " [" + r.Meaning + "]";
-    default: return {};
+    case 0:
+        return r.Name;
+    case 1:
+        return r.Meaning;
+    case 2:
+        return std::string(r.Name) + " [" + r.Meaning + "]";
+    default:
+        return {};
     }
 }
 
-int32_t VerseCount(int32_t surah) { return Row(surah).Verses; }
+int32_t VerseCount(int32_t surah) {
+    return Row(surah).Verses;
+}
 
 int32_t SurahLineOffset(int32_t surah) {
     Row(surah);
@@ -194,7 +203,8 @@ int32_t AbsoluteVerse(int32_t surah, int32_t verse) {
 }
 
 std::string ThreeDigitText(int32_t value) {
-    if (value < 0) return "-" + ThreeDigitText(static_cast<int32_t>(-static_cast<int64_t>(value) % 1000000000));
+    if (value < 0)
+        return "-" + ThreeDigitText(static_cast<int32_t>(-static_cast<int64_t>(value) % 1000000000));
     std::string s = std::to_string(value);
     if (s.size() > 3) return s.substr(0, 3);
     return std::string(3 - s.size(), '0') + s;
@@ -218,7 +228,9 @@ void ParseVerseRef(std::string_view text, int32_t& surah, int32_t& verse) {
     verse = StrToInt(text.substr(dot + 1));
 }
 
-TQuranVerseRange VerseRangeOf(int32_t surah, int32_t verse) { return {surah, verse, surah, verse}; }
+TQuranVerseRange VerseRangeOf(int32_t surah, int32_t verse) {
+    return {surah, verse, surah, verse};
+}
 
 TQuranVerseRange ParseVerseRangeStart(std::string_view text) {
     size_t dash = text.find('-');
@@ -227,7 +239,9 @@ TQuranVerseRange ParseVerseRangeStart(std::string_view text) {
     return VerseRangeOf(surah, verse);
 }
 
-bool IsSingleVerse(const TQuranVerseRange& range) { return range.FromVerse == range.ToVerse; }
+bool IsSingleVerse(const TQuranVerseRange& range) {
+    return range.FromVerse == range.ToVerse;
+}
 
 std::string FormatVerseRange(const TQuranVerseRange& range, bool withSurah) {
     TQuranVerseRange r = range;

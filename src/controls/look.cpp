@@ -7,7 +7,9 @@
 #include <QPalette>
 #include <QWidget>
 
-QColor LookColour(uint32_t colour) { return ColorFromRef(colour); }
+QColor LookColour(uint32_t colour) {
+    return ColorFromRef(colour);
+}
 
 void PaintBlack(QWidget* w) {
     FillBackground(w, Qt::black);

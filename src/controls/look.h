@@ -20,9 +20,9 @@ class QLabel;
 class QWidget;
 
 // Colours as the model stores them: red in the low byte.
-inline constexpr uint32_t kColourLightGrey = 15066597; // #E5E5E5: trees, lists, hints
+inline constexpr uint32_t kColourLightGrey = 15066597;    // #E5E5E5: trees, lists, hints
 inline constexpr uint32_t kColourPaper = kPageBackground; // #EBEBE0: the page behind the text
-inline constexpr uint32_t kColourCharcoal = 4079166;   // #3E3E3E: button strips
+inline constexpr uint32_t kColourCharcoal = 4079166;      // #3E3E3E: button strips
 
 QColor LookColour(uint32_t colour);
 inline const QColor kSilver{0xC0, 0xC0, 0xC0};

@@ -96,7 +96,9 @@ TVrnMenuStyleBase::TVrnMenuStyleBase(QObject* owner) : QObject(owner), FProxy(ne
 
 // Menus still holding the proxy fall back to the application's style when it
 // goes: a widget keeps only a guarded reference to its style.
-TVrnMenuStyleBase::~TVrnMenuStyleBase() { delete FProxy; }
+TVrnMenuStyleBase::~TVrnMenuStyleBase() {
+    delete FProxy;
+}
 
 void TVrnMenuStyleBase::Attach(QMenu* menu) {
     if (!menu) return;
@@ -166,5 +168,6 @@ TVrnMainMenuStyle::TVrnMainMenuStyle(QObject* owner) : TVrnMenuStyleBase(owner) 
 
 TVrnPopUpMenuStyle::TVrnPopUpMenuStyle(QObject* owner) : TVrnMenuStyleBase(owner) {
     if (!owner) return;
-    for (QMenu* m : owner->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) Attach(m);
+    for (QMenu* m : owner->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        Attach(m);
 }

@@ -38,8 +38,8 @@ public:
 
     // Draws one item into r. The caption is the raw one ("-" for a
     // separator); a null icon means no image.
-    void DrawItem(QPainter& p, const QRect& r, const QString& caption, const QIcon& icon,
-                  bool selected, bool disabled) const;
+    void DrawItem(QPainter& p, const QRect& r, const QString& caption, const QIcon& icon, bool selected,
+                  bool disabled) const;
     bool IsStyled(const QAction* action) const { return FStyled.contains(action); }
     // Takes over one menu and its submenus, with the items they have now.
     void Attach(QMenu* menu);

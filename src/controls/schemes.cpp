@@ -70,8 +70,7 @@ void TepSchemePanel::TakeFaceColour() {
     if (!FScheme || !FScheme->SchemeStore()) return;
     const QImage& caption = FScheme->SchemeStore()->ActiveCaption();
     // An empty or narrow caption bitmap has no such pixel: keep the colour.
-    if (caption.width() > 110 && caption.height() > 0)
-        FColor = caption.pixelColor(110, caption.height() - 1);
+    if (caption.width() > 110 && caption.height() > 0) FColor = caption.pixelColor(110, caption.height() - 1);
 }
 
 void TepSchemePanel::SetColor(const QColor& color) {
@@ -116,18 +115,21 @@ void TepSchemePanel::paintEvent(QPaintEvent* e) {
     } else {
         const int w = wall.width(), h = wall.height();
         for (int c = 0; c <= W / w; ++c)
-            for (int r = 0; r <= H / h; ++r) p.drawImage(QPoint(c * w, r * h), wall);
+            for (int r = 0; r <= H / h; ++r)
+                p.drawImage(QPoint(c * w, r * h), wall);
     }
     const QImage& strip = store->SmBorder();
     if (strip.width() < 48 || strip.height() < 5) return;
-    for (int i = 0; i < W / 6; ++i) Piece(p, strip, Bottom, (i + 1) * 6, H - 5);
+    for (int i = 0; i < W / 6; ++i)
+        Piece(p, strip, Bottom, (i + 1) * 6, H - 5);
     for (int j = 0; j < H / 5; ++j) {
         Piece(p, strip, Left, 0, (j + 1) * 5);
         Piece(p, strip, Right, W - 6, (j + 1) * 5);
     }
     Piece(p, strip, BottomLeft, 0, H - 5);
     Piece(p, strip, BottomRight, W - 6, H - 5);
-    for (int l = 0; l < W / 6; ++l) Piece(p, strip, Top, (l + 1) * 6, 0);
+    for (int l = 0; l < W / 6; ++l)
+        Piece(p, strip, Top, (l + 1) * 6, 0);
     Piece(p, strip, TopLeft, 0, 0);
     Piece(p, strip, TopRight, W - 6, 0);
 }

@@ -47,8 +47,7 @@ signals:
 private:
     void Set(QImage& slot, const QImage& img);
 
-    QImage FActiveCaption, FInactiveCaption, FCaptionButtons, FBorder, FSmBorder, FSpeedButton,
-        FWallPaper;
+    QImage FActiveCaption, FInactiveCaption, FCaptionButtons, FBorder, FSmBorder, FSpeedButton, FWallPaper;
 };
 
 class TepScheme : public QObject {

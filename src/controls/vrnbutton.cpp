@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TVrnButton::TVrnButton(QWidget* parent) : QPushButton(parent) { Init(); }
+TVrnButton::TVrnButton(QWidget* parent) : QPushButton(parent) {
+    Init();
+}
 
 TVrnButton::TVrnButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     Init();
@@ -106,8 +108,10 @@ void TVrnButton::leaveEvent(QEvent* e) {
 
 void TVrnButton::mouseDoubleClickEvent(QMouseEvent* e) {
     // A quick second click is a second press, not a lost one.
-    if (e->button() == Qt::LeftButton) mousePressEvent(e);
-    else QPushButton::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton)
+        mousePressEvent(e);
+    else
+        QPushButton::mouseDoubleClickEvent(e);
 }
 
 void TVrnButton::changeEvent(QEvent* e) {

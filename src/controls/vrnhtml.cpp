@@ -2,13 +2,13 @@
 
 #include "desktop/qtstrings_ui.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QWheelEvent>
@@ -105,8 +105,8 @@ QString TVrnHTML::PlainText(int start, int end) const {
         case 0x2028: // QChar::LineSeparator
             text += QLatin1Char('\n');
             break;
-        case 0xFDD0: // start of a table or cell frame
-        case 0xFDD1: // end of a frame
+        case 0xFDD0:                       // start of a table or cell frame
+        case 0xFDD1:                       // end of a frame
             text += QLatin1String("\n\n"); // a table stands apart from the text around it
             break;
         case 0xFFFC: // a picture
@@ -120,11 +120,13 @@ QString TVrnHTML::PlainText(int start, int end) const {
     }
     QStringList out;
     for (QString line : text.split(QLatin1Char('\n'))) {
-        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
         if (line.isEmpty() && (out.isEmpty() || out.back().isEmpty())) continue;
         out.push_back(line);
     }
-    while (!out.isEmpty() && out.back().isEmpty()) out.pop_back();
+    while (!out.isEmpty() && out.back().isEmpty())
+        out.pop_back();
     return out.join(QLatin1Char('\n'));
 }
 
@@ -212,9 +214,13 @@ void TVrnHTML::wheelEvent(QWheelEvent* e) {
     QTextBrowser::wheelEvent(e);
 }
 
-std::string TVrnHTML::SelectedText() const { return ToAnsi(textCursor().selectedText()); }
+std::string TVrnHTML::SelectedText() const {
+    return ToAnsi(textCursor().selectedText());
+}
 
-std::string TVrnHTML::DocumentText() const { return ToAnsi(toPlainText()); }
+std::string TVrnHTML::DocumentText() const {
+    return ToAnsi(toPlainText());
+}
 
 void TVrnHTML::SetLinkColors(const QColor& link, const QColor& visited) {
     QPalette pal = palette();

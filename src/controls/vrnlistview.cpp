@@ -47,16 +47,20 @@ TVrnListView::TVrnListView(QWidget* parent) : QTreeWidget(parent) {
 
 void TVrnListView::SetFitColumns(bool on) {
     FFitColumns = on;
-    if (on) FFitTimer.start();
-    else FFitTimer.stop();
+    if (on)
+        FFitTimer.start();
+    else
+        FFitTimer.stop();
 }
 
 void TVrnListView::SetColumns(const std::vector<std::string>& captions, const std::vector<int>& widths) {
     QStringList labels;
-    for (const auto& c : captions) labels << FromAnsi(c);
+    for (const auto& c : captions)
+        labels << FromAnsi(c);
     setColumnCount(int(labels.size()));
     setHeaderLabels(labels);
-    for (size_t i = 0; i < widths.size() && i < captions.size(); ++i) setColumnWidth(int(i), widths[i]);
+    for (size_t i = 0; i < widths.size() && i < captions.size(); ++i)
+        setColumnWidth(int(i), widths[i]);
     FColumnTags.assign(captions.size(), 0);
     FSortColumn = 0;
 }
@@ -75,8 +79,10 @@ QTreeWidgetItem* TVrnListView::AddDelimited(const std::string& text, void* itemD
     TStringList fields = SplitTrimmed(text, std::string(1, FDelimChar));
     auto* item = new QTreeWidgetItem(this);
     if (text.empty()) return item;
-    for (size_t i = 0; i < fields.size(); ++i) item->setText(int(i), FromAnsi(fields[i]));
-    if (!fields.empty()) item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(itemData)));
+    for (size_t i = 0; i < fields.size(); ++i)
+        item->setText(int(i), FromAnsi(fields[i]));
+    if (!fields.empty())
+        item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(itemData)));
     return item;
 }
 
@@ -114,7 +120,8 @@ void TVrnListView::ColumnClick(int column) {
     FSortColumn = column;
     const QTreeWidgetItem* current = currentItem();
     QList<QTreeWidgetItem*> items;
-    while (topLevelItemCount() > 0) items << takeTopLevelItem(0);
+    while (topLevelItemCount() > 0)
+        items << takeTopLevelItem(0);
     std::stable_sort(items.begin(), items.end(), [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
         return CompareItems(a, b) < 0;
     });
@@ -128,7 +135,8 @@ void TVrnListView::FitLastColumn() {
     if (!FFitColumns || columnCount() == 0) return;
     const int last = columnCount() - 1;
     int others = 0;
-    for (int i = 0; i < last; ++i) others += columnWidth(i);
+    for (int i = 0; i < last; ++i)
+        others += columnWidth(i);
     const int w = std::max(width() - others - 20, kMinLastColumnWidth);
     if (columnWidth(last) != w) setColumnWidth(last, w);
 }

@@ -5,8 +5,8 @@
 #include "util/fileutils.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -42,7 +42,8 @@ public:
         f.setItalic(false);
         p->setFont(f);
         p->setPen(selected ? opt.palette.color(QPalette::HighlightedText) : FTree->HotTrackColor());
-        p->drawText(textRect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, opt.text);
+        p->drawText(textRect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    opt.text);
         p->restore();
     }
 

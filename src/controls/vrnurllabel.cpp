@@ -19,17 +19,24 @@ void TVrnURLLabel::SetURL(const std::string& url) {
 }
 
 void TVrnURLLabel::SetNormalFont(const TVrnFont& f) {
-    if (FHighlighted) FSaved = f;
-    else Apply(f);
+    if (FHighlighted)
+        FSaved = f;
+    else
+        Apply(f);
 }
 
 std::string TVrnURLLabel::Prefix(TURLType type) {
     switch (type) {
-    case utHTTP: return "http://";
-    case utFTP: return "ftp://";
-    case utFILE: return "file:///";
-    case utUNC: return "\\\\";
-    case utNONE: break;
+    case utHTTP:
+        return "http://";
+    case utFTP:
+        return "ftp://";
+    case utFILE:
+        return "file:///";
+    case utUNC:
+        return "\\\\";
+    case utNONE:
+        break;
     }
     return {};
 }
@@ -43,11 +50,15 @@ void TVrnURLLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
     emit Clicked();
-    if (FOnClick) FOnClick();
-    else OpenAddress(FURLType, FURL);
+    if (FOnClick)
+        FOnClick();
+    else
+        OpenAddress(FURLType, FURL);
 }
 
-TVrnFont TVrnURLLabel::Current() const { return {font(), palette().color(QPalette::WindowText)}; }
+TVrnFont TVrnURLLabel::Current() const {
+    return {font(), palette().color(QPalette::WindowText)};
+}
 
 void TVrnURLLabel::Apply(const TVrnFont& f) {
     setFont(f.Font);

@@ -45,7 +45,9 @@ bool RunFileDialog(TFileDialogKind kind, const TFileDialogRequest& r, std::strin
 
 } // namespace
 
-TDialogSeam SetDialogSeam(TDialogSeam seam) { return std::exchange(Seam(), std::move(seam)); }
+TDialogSeam SetDialogSeam(TDialogSeam seam) {
+    return std::exchange(Seam(), std::move(seam));
+}
 
 int ExecModal(QDialog& dialog) {
     if (Seam().Modal) {

@@ -17,14 +17,13 @@
 class QDialog;
 class QWidget;
 
-
 enum class TFileDialogKind { Open, Save, Folder };
 
 struct TFileDialogRequest {
     QString Caption;
-    QString Folder;       // starting folder
-    QString Filter;       // Qt filter text, e.g. "Bookmarks (*.sbk)"
-    QString FileName;     // suggested name (save)
+    QString Folder;        // starting folder
+    QString Filter;        // Qt filter text, e.g. "Bookmarks (*.sbk)"
+    QString FileName;      // suggested name (save)
     QString DefaultSuffix; // added to a typed name without one (save)
     // Save: the dialog's own question before replacing a file. Off when the
     // caller asks through the program's message dialog instead.
@@ -38,8 +37,7 @@ struct TDialogSeam {
     // nullopt runs the dialog for real.
     std::function<std::optional<int>(QDialog& dialog)> Modal;
     // Answers a file or folder dialog: the chosen path, or nullopt for Cancel.
-    std::function<std::optional<std::string>(TFileDialogKind kind, const TFileDialogRequest& request)>
-        File;
+    std::function<std::optional<std::string>(TFileDialogKind kind, const TFileDialogRequest& request)> File;
 };
 
 // Installs the seam and returns the previous one.

@@ -18,5 +18,5 @@ QByteArray ArtworkBytes(const QString& name);
 void RegisterArtwork();
 
 // The tables that turn stored numbers into pictures.
-QImage WallpaperTile(int colorScheme);    // 0 Green .. 5 Silver, else Green
-QImage BannerPicture(int colorWordHL);    // 0 Green .. 5 Silver, else Green
+QImage WallpaperTile(int colorScheme); // 0 Green .. 5 Silver, else Green
+QImage BannerPicture(int colorWordHL); // 0 Green .. 5 Silver, else Green

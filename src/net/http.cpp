@@ -55,7 +55,9 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
     // An option libcurl refuses (an old library, a URL it cannot parse) must not
     // leave a transfer running with the library's defaults: that request fails.
     bool set = true;
-    auto option = [&](CURLoption name, auto value) { set = set && curl_easy_setopt(c, name, value) == CURLE_OK; };
+    auto option = [&](CURLoption name, auto value) {
+        set = set && curl_easy_setopt(c, name, value) == CURLE_OK;
+    };
     option(CURLOPT_URL, request.URL.c_str());
     // A server setting is a bare host name: no scheme means HTTP, and nothing
     // but HTTP may be reached from it.
@@ -111,25 +113,40 @@ THttpStatus ParseHttpStatus(const std::string& header) {
     int32_t code = 0;
     if (!TryStrToInt(status, code)) return hsUnknown;
     switch (code) {
-    case 200: return hsOK;
-    case 400: return hsBadRequest;
-    case 401: return hsAuthorisation;
-    case 403: return hsForbidden;
-    case 404: return hsNotFound;
-    case 500: return hsServerError;
-    default: return hsUnknown;
+    case 200:
+        return hsOK;
+    case 400:
+        return hsBadRequest;
+    case 401:
+        return hsAuthorisation;
+    case 403:
+        return hsForbidden;
+    case 404:
+        return hsNotFound;
+    case 500:
+        return hsServerError;
+    default:
+        return hsUnknown;
     }
 }
 
 std::string HttpStatusText(int code) {
     switch (code) {
-    case hsOK: return "OK";
-    case hsConnectFailed: return "Unable to connect to Server";
-    case hsBadRequest: return "Bad Request";
-    case hsAuthorisation: return "Authorisation Required";
-    case hsForbidden: return "Forbidden by Server";
-    case hsNotFound: return "Not Found on Server";
-    case hsServerError: return "Internal Server Error";
-    default: return "Status Unknown";
+    case hsOK:
+        return "OK";
+    case hsConnectFailed:
+        return "Unable to connect to Server";
+    case hsBadRequest:
+        return "Bad Request";
+    case hsAuthorisation:
+        return "Authorisation Required";
+    case hsForbidden:
+        return "Forbidden by Server";
+    case hsNotFound:
+        return "Not Found on Server";
+    case hsServerError:
+        return "Internal Server Error";
+    default:
+        return "Status Unknown";
     }
 }

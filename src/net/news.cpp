@@ -13,7 +13,9 @@ bool AcceptReply(const std::string& body, TStringList& lines) {
     return lines.size() >= 2 && SameTextTrimmed(lines[0], kNewsMarker);
 }
 
-bool IsBlankLine(const std::string& line) { return Trim(line).empty(); }
+bool IsBlankLine(const std::string& line) {
+    return Trim(line).empty();
+}
 
 } // namespace
 
@@ -77,21 +79,25 @@ void TNewsManager::TakeSitesReply(const std::string& body) {
     SitesPageURL = lines[1];
     for (size_t i = 2; i < lines.size(); ++i) {
         if (IsBlankLine(lines[i])) continue;
-        SiteItems.push_back({TextAfter(lines[i], kNewsFieldSeparator), TextBefore(lines[i], kNewsFieldSeparator)});
+        SiteItems.push_back(
+            {TextAfter(lines[i], kNewsFieldSeparator), TextBefore(lines[i], kNewsFieldSeparator)});
     }
 }
 
 TOutline TNewsManager::FillTree() const {
     TOutline nodes;
     if (!Connected) {
-        nodes.push_back({ServerBusy ? "Server Busy/Unavailable" : "Internet connection unavailable", 0, 3, 3, -1});
+        nodes.push_back(
+            {ServerBusy ? "Server Busy/Unavailable" : "Internet connection unavailable", 0, 3, 3, -1});
         return nodes;
     }
     nodes.push_back({"Project News", kNewsBranchData, 0, 0, -1});
-    for (const auto& n : NewsItems) nodes.push_back({n.Title, n.NewsID, 1, 1, 0});
+    for (const auto& n : NewsItems)
+        nodes.push_back({n.Title, n.NewsID, 1, 1, 0});
     int sites = static_cast<int>(nodes.size());
     nodes.push_back({"Internet Sites", kSitesBranchData, 2, 2, -1});
-    for (const auto& s : SiteItems) nodes.push_back({s.Name, kSiteNodeData, 1, 1, sites});
+    for (const auto& s : SiteItems)
+        nodes.push_back({s.Name, kSiteNodeData, 1, 1, sites});
     return nodes;
 }
 

@@ -38,7 +38,9 @@ const char* const kUnsafeNameMessage =
 TQRemoteAudio::TQRemoteAudio(TfrmMainBase* mainForm, std::string expectedSignature)
     : MainForm(mainForm), FExpectedSignature(std::move(expectedSignature)) {}
 
-std::string TQRemoteAudio::DataFileName() { return ProgramFolder() + kRecitationFileName; }
+std::string TQRemoteAudio::DataFileName() {
+    return ProgramFolder() + kRecitationFileName;
+}
 
 void TQRemoteAudio::Load() {
     FStored.clear();
@@ -130,7 +132,8 @@ void TQRemoteAudio::PlayVerse(int32_t surah, int32_t verse) {
     }
     std::string body, header;
     THttpStatus code = hsConnectFailed;
-    RunWhileResponsive([&] { code = HttpDownload(Server, kRecitationServerFolder + name, "", "", body, header); });
+    RunWhileResponsive(
+        [&] { code = HttpDownload(Server, kRecitationServerFolder + name, "", "", body, header); });
     if (code != hsOK) {
         ShowMessageDialog(mkWarning, 240, mbOKOnly, ServerErrorMessage(code), kServerErrorHeading, true);
         return;
@@ -161,8 +164,10 @@ int TQRemoteAudio::ClearCache() {
     int answer = ShowMessageDialog(
         mkConfirmation, 200, mbYesNo,
         "Would you like to delete the temporary files?\r\n\r\nOnly the recitation files Ostravel "
-        "downloaded into \"" + CacheFolder + "\" are deleted; other files and folders there are left "
-        "as they are.",
+        "downloaded into \"" +
+            CacheFolder +
+            "\" are deleted; other files and folders there are left "
+            "as they are.",
         "Delete Temporary files?", true);
     if (answer == mrNo || !FolderExists(CacheFolder)) return 0;
     int deleted = 0;

@@ -66,8 +66,8 @@ public:
 private:
     std::string CachePath(const std::string& name) const;
     std::string FExpectedSignature;
-    std::vector<std::string> FStored;     // entry n is FStored[n - 1]
-    std::vector<std::string> FNames;      // deciphered entries
+    std::vector<std::string> FStored; // entry n is FStored[n - 1]
+    std::vector<std::string> FNames;  // deciphered entries
     std::vector<bool> FDeciphered;
     bool FDamaged = false;
 };

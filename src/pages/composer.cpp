@@ -7,16 +7,18 @@ namespace {
 bool gPageReady = false;
 
 const char* const kBannerTitles[] = {"Welcome to Halvora 1.5", "Software Features",
-                                     "Distributing this Software", "Translator's Note",
-                                     "Publisher's Note"};
+                                     "Distributing this Software", "Translator's Note", "Publisher's Note"};
 } // namespace
 
-const char* const kFeatureNames[8] = {"FEAT_INDEX",     "FEAT_REMOTE_AUD", "FEAT_GLOSSARY",
-                                      "FEAT_SEARCH",    "FEAT_BOOKMARKS",  "FEAT_WORD_SPELL",
-                                      "FEAT_PREFS",     "FEAT_TIPS"};
+const char* const kFeatureNames[8] = {"FEAT_INDEX",     "FEAT_REMOTE_AUD", "FEAT_GLOSSARY", "FEAT_SEARCH",
+                                      "FEAT_BOOKMARKS", "FEAT_WORD_SPELL", "FEAT_PREFS",    "FEAT_TIPS"};
 
-bool PageReady() { return gPageReady; }
-void SetPageReady(bool ready) { gPageReady = ready; }
+bool PageReady() {
+    return gPageReady;
+}
+void SetPageReady(bool ready) {
+    gPageReady = ready;
+}
 
 std::string JoinPageLines(const TStringList& lines) {
     std::string text;
@@ -30,10 +32,12 @@ std::string JoinPageLines(const TStringList& lines) {
 std::vector<TTreeNodeSpec> TPageComposer::FillProphetsTree() const {
     std::vector<TTreeNodeSpec> nodes;
     int docs = FDocs ? FDocs->Count() : 0;
-    for (int i = 1; i <= docs; ++i) nodes.push_back({FDocs->Items(i - 1).Title, -i, 1, 2, -1});
+    for (int i = 1; i <= docs; ++i)
+        nodes.push_back({FDocs->Items(i - 1).Title, -i, 1, 2, -1});
     int root = static_cast<int>(nodes.size());
     nodes.push_back({kWelcomeNodeText, kWelcomeNodeData, 0, 0, -1});
-    for (int p = 1; p <= 29; ++p) nodes.push_back({ProphetName(p, 2), p, 1, 2, root});
+    for (int p = 1; p <= 29; ++p)
+        nodes.push_back({ProphetName(p, 2), p, 1, 2, root});
     return nodes;
 }
 
@@ -103,9 +107,10 @@ std::string TPageComposer::ExpandExcerptLines(const std::string& text, bool reci
             html.clear();
         }
         html = ReplaceAll(html, "\r\n\r\n", "<BR><BR>");
-        std::string block = "<A NAME=QREF_" + std::to_string(n) + "></A>" +
-                            "<TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR><TD BGCOLOR=" +
-                            HtmlColor(kExcerptCell) + "><I>" + html + "</I></TD></TR></TABLE>";
+        std::string block =
+            "<A NAME=QREF_" + std::to_string(n) + "></A>" +
+            "<TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR><TD BGCOLOR=" + HtmlColor(kExcerptCell) +
+            "><I>" + html + "</I></TD></TR></TABLE>";
         result = ReplaceAll(result, excerpts[n], block);
     }
     return result;
@@ -114,8 +119,7 @@ std::string TPageComposer::ExpandExcerptLines(const std::string& text, bool reci
 std::string TPageComposer::BannerTitle(int documentPosition) const {
     if (FStories && FStories->CurrentProphet() >= 1 && FStories->CurrentProphet() <= 29)
         return "Prophet " + ProphetName(FStories->CurrentProphet(), 0) + " (pbuh)";
-    if (documentPosition >= 1 && documentPosition <= 5)
-        return kBannerTitles[documentPosition - 1];
+    if (documentPosition >= 1 && documentPosition <= 5) return kBannerTitles[documentPosition - 1];
     if (documentPosition >= 6) return {};
     return "Error Rendering Image";
 }
@@ -146,7 +150,6 @@ std::vector<TLinkAction> DispatchLinkActions(const std::string& rawLink, const T
     }
     // The address keeps its own letter case: web paths are case-sensitive.
     size_t at = UpperCase(link).find("HTTP://");
-    if (at != std::string::npos)
-        actions.push_back({TLinkAction::OpenWebAddress, link.substr(at + 7)});
+    if (at != std::string::npos) actions.push_back({TLinkAction::OpenWebAddress, link.substr(at + 7)});
     return actions;
 }

@@ -1,6 +1,8 @@
 #include "pages/navigation.h"
 
-TVrnNavPointer::TVrnNavPointer(int32_t count) : FCount(count) { UpdateState(); }
+TVrnNavPointer::TVrnNavPointer(int32_t count) : FCount(count) {
+    UpdateState();
+}
 
 void TVrnNavPointer::SetButtons(TNavButton back, TNavButton forward) {
     FBackButton = std::move(back);

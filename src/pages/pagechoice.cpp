@@ -29,4 +29,6 @@ TPageChoice ChoosePage(int32_t nodeData, const TMainDocManager& docs) {
     return c;
 }
 
-int MainDocumentPositionOfNode(int32_t nodeData) { return IsDocumentNode(nodeData) ? -nodeData : 0; }
+int MainDocumentPositionOfNode(int32_t nodeData) {
+    return IsDocumentNode(nodeData) ? -nodeData : 0;
+}

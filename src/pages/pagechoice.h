@@ -13,11 +13,19 @@
 // The tree holds at most this many documents above the welcome root.
 inline constexpr int32_t kMaxDocumentNodes = 6;
 
-inline bool IsWelcomeNode(int32_t data) { return data == kWelcomeNodeData; }
-inline bool IsDocumentNode(int32_t data) { return data <= -1 && data >= -kMaxDocumentNodes; }
-inline bool IsProphetNode(int32_t data) { return data >= 1 && data <= kProphetCount; }
+inline bool IsWelcomeNode(int32_t data) {
+    return data == kWelcomeNodeData;
+}
+inline bool IsDocumentNode(int32_t data) {
+    return data <= -1 && data >= -kMaxDocumentNodes;
+}
+inline bool IsProphetNode(int32_t data) {
+    return data >= 1 && data <= kProphetCount;
+}
 // Document node -k is the document at index k - 1.
-inline int32_t DocumentIndexOfNode(int32_t data) { return -data - 1; }
+inline int32_t DocumentIndexOfNode(int32_t data) {
+    return -data - 1;
+}
 
 struct TPageChoice {
     TPageLocation::Kind Page = TPageLocation::None; // None: the node shows nothing

@@ -8,8 +8,8 @@
 struct TPageLocation {
     enum Kind { None, Welcome, Document, Story };
     Kind Page = None;
-    std::string DocName; // a document's link name (Document)
-    int32_t Prophet = 0; // 1 to 29 (Story)
+    std::string DocName;  // a document's link name (Document)
+    int32_t Prophet = 0;  // 1 to 29 (Story)
     int32_t Position = 0; // the character at the top of the view
 
     // The same page, wherever in it.

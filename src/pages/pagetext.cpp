@@ -6,8 +6,8 @@ std::string ExcerptPlainText(TQuranHelper& quran, const TQuranExcerpt& excerpt) 
     return ExcerptHtml(quran, excerpt.Range, "", false, false);
 }
 
-TTextRange SubTopicPassage(int topic, int topicCount, const std::function<int(const std::string&)>& anchorPosition,
-                           int documentEnd) {
+TTextRange SubTopicPassage(int topic, int topicCount,
+                           const std::function<int(const std::string&)>& anchorPosition, int documentEnd) {
     if (topic < 0) return {};
     const int start = anchorPosition("SUBTOPIC_" + std::to_string(topic));
     if (start < 0) return {};

@@ -20,5 +20,5 @@ struct TTextRange {
 // the next sub-topic's; the last one, or one whose next anchor is missing or
 // earlier, runs to `documentEnd`. `anchorPosition` gives an anchor's character
 // position, -1 when the page has none.
-TTextRange SubTopicPassage(int topic, int topicCount, const std::function<int(const std::string&)>& anchorPosition,
-                           int documentEnd);
+TTextRange SubTopicPassage(int topic, int topicCount,
+                           const std::function<int(const std::string&)>& anchorPosition, int documentEnd);

@@ -19,10 +19,10 @@ namespace {
 // ---------------------------------------------------------------- encodings
 
 // Windows-1252 0x80..0x9F; 0 where the code page has no character.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -63,19 +63,17 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 }
 
 // Base letters of U+00C0..U+024F and U+1E00..U+1EFF ('.' where there is none).
-const char kFoldLatin[] =
-    "aaaaaa.ceeeeiiii.nooooo..uuuuy..aaaaaa.ceeeeiiii.nooooo..uuuuy.y"
-    "aaaaaaccccccccdd..eeeeeeeeeegggggggghh..iiiiiiiii.iijjkk.lllllll"
-    "l..nnnnnnn..oooooo..rrrrrrsssssssstttt..uuuuuuuuuuuuwwyyyzzzzzzs"
-    "................................oo.............uu..............."
-    "....dddlllnnnaaiioouuuuuuuuuu.aaaa....ggkkoooo..jdddgg..nnaa...."
-    "aaaaeeeeiiiioooorrrruuuusstt..hh......aaeeooooooooyy............"
-    "................";
-const char kFoldLatinExtra[] =
-    "aabbbbbbccddddddddddeeeeeeeeeeffgghhhhhhhhhhiiiikkkkkkllllllllmm"
-    "mmmmnnnnnnnnoooooooopppprrrrrrrrssssssssssttttttttuuuuuuuuuuvvvv"
-    "wwwwwwwwwwxxxxyyzzzzzzhtwyas....aaaaaaaaaaaaaaaaaaaaaaaaeeeeeeee"
-    "eeeeeeeeiiiioooooooooooooooooooooooouuuuuuuuuuuuuuyyyyyyyy......";
+const char kFoldLatin[] = "aaaaaa.ceeeeiiii.nooooo..uuuuy..aaaaaa.ceeeeiiii.nooooo..uuuuy.y"
+                          "aaaaaaccccccccdd..eeeeeeeeeegggggggghh..iiiiiiiii.iijjkk.lllllll"
+                          "l..nnnnnnn..oooooo..rrrrrrsssssssstttt..uuuuuuuuuuuuwwyyyzzzzzzs"
+                          "................................oo.............uu..............."
+                          "....dddlllnnnaaiioouuuuuuuuuu.aaaa....ggkkoooo..jdddgg..nnaa...."
+                          "aaaaeeeeiiiioooorrrruuuusstt..hh......aaeeooooooooyy............"
+                          "................";
+const char kFoldLatinExtra[] = "aabbbbbbccddddddddddeeeeeeeeeeffgghhhhhhhhhhiiiikkkkkkllllllllmm"
+                               "mmmmnnnnnnnnoooooooopppprrrrrrrrssssssssssttttttttuuuuuuuuuuvvvv"
+                               "wwwwwwwwwwxxxxyyzzzzzzhtwyas....aaaaaaaaaaaaaaaaaaaaaaaaeeeeeeee"
+                               "eeeeeeeeiiiioooooooooooooooooooooooouuuuuuuuuuuuuuyyyyyyyy......";
 
 // ------------------------------------------------------------- the tokenizer
 
@@ -90,8 +88,8 @@ const char kFoldLatinExtra[] =
 enum TJoin { jNone, jApostrophe, jHyphen };
 
 TJoin JoinBetween(std::string_view gap) {
-    static const char* const apostrophes[] = {"'", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xCA\xBC",
-                                              "\xCA\xBE", "\xCA\xBF", "\xCA\xBB", "\xCA\xBD"};
+    static const char* const apostrophes[] = {
+        "'", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xCA\xBC", "\xCA\xBE", "\xCA\xBF", "\xCA\xBB", "\xCA\xBD"};
     static const char* const hyphens[] = {"-", "\xE2\x80\x90", "\xE2\x80\x91"};
     for (const char* a : apostrophes)
         if (gap == a) return jApostrophe;
@@ -137,7 +135,8 @@ int EmitGroup(TTokenizeCall& call) {
     if (words.size() > 1 && call.Joined) {
         // The joined word first, so that a hit on it is shown as the whole name.
         std::string joined;
-        for (const auto& x : words) joined += x.Token;
+        for (const auto& x : words)
+            joined += x.Token;
         rc = call.Token(call.Ctx, 0, joined.data(), static_cast<int>(joined.size()), words.front().Start,
                         words.back().End);
     }
@@ -203,7 +202,9 @@ void Check(sqlite3* db, int rc, const char* what) {
         throw EHalvoraError(std::string("Search index: ") + what + ": " + sqlite3_errmsg(db));
 }
 
-void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql); }
+void Exec(sqlite3* db, const char* sql) {
+    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
+}
 
 void RegisterTokenizer(sqlite3* db) {
     fts5_api* api = nullptr;
@@ -241,7 +242,8 @@ public:
     int64_t Int(int col) { return sqlite3_column_int64(FStmt, col); }
     std::string Text(int col) {
         const auto* p = sqlite3_column_text(FStmt, col);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(FStmt, col)))
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(FStmt, col)))
                  : std::string();
     }
 
@@ -281,12 +283,16 @@ std::string SnippetAround(const std::string& marked, size_t hit) {
     size_t from = hit > before ? hit - before : 0;
     size_t to = std::min(marked.size(), hit + after);
     if (from > 0)
-        while (from < hit && IsWordByte(marked[from - 1])) ++from;
+        while (from < hit && IsWordByte(marked[from - 1]))
+            ++from;
     if (to < marked.size())
-        while (to > hit && IsWordByte(marked[to])) --to;
+        while (to > hit && IsWordByte(marked[to]))
+            --to;
     // Never start or end inside a UTF-8 sequence.
-    while (from > 0 && (static_cast<unsigned char>(marked[from]) & 0xC0) == 0x80) --from;
-    while (to < marked.size() && (static_cast<unsigned char>(marked[to]) & 0xC0) == 0x80) ++to;
+    while (from > 0 && (static_cast<unsigned char>(marked[from]) & 0xC0) == 0x80)
+        --from;
+    while (to < marked.size() && (static_cast<unsigned char>(marked[to]) & 0xC0) == 0x80)
+        ++to;
     std::string s = Trim(marked.substr(from, to - from));
     if (from > 0) s = "\xE2\x80\xA6 " + s;
     if (to < marked.size()) s += " \xE2\x80\xA6";
@@ -298,7 +304,8 @@ int CountBefore(const std::string& text, const std::string& needle, size_t limit
     if (needle.empty()) return 0;
     std::string t = LowerCase(text.substr(0, limit)), n = LowerCase(needle);
     int count = 0;
-    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + n.size())) ++count;
+    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + n.size()))
+        ++count;
     return count;
 }
 
@@ -353,7 +360,8 @@ std::string SpellingKey(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = NextCodePoint(utf8, i);
         if (c < 0x80) {
-            if (std::isalnum(static_cast<int>(c))) key += static_cast<char>(std::tolower(static_cast<int>(c)));
+            if (std::isalnum(static_cast<int>(c)))
+                key += static_cast<char>(std::tolower(static_cast<int>(c)));
         } else if (c >= 0xC0 && c < 0x250) {
             if (kFoldLatin[c - 0xC0] != '.') key += kFoldLatin[c - 0xC0];
         } else if (c >= 0x1E00 && c < 0x1F00) {
@@ -387,8 +395,11 @@ std::string PlainPageText(std::string_view html) {
             if (close == std::string_view::npos) break;
             std::string tag = UpperCase(html.substr(i + 1, std::min<size_t>(close - i - 1, 6)));
             // Tags that break a line in the view separate words here too.
-            for (const char* b : {"BR", "P", "/P", "HR", "TR", "/TR", "TD", "/TD", "TABLE", "/TABLE", "DIV", "/DIV", "CENTER", "/CENTER", "LI"})
-                if (tag.rfind(b, 0) == 0 && (tag.size() == std::strlen(b) || !std::isalpha(static_cast<unsigned char>(tag[std::strlen(b)])))) {
+            for (const char* b : {"BR", "P", "/P", "HR", "TR", "/TR", "TD", "/TD", "TABLE", "/TABLE", "DIV",
+                                  "/DIV", "CENTER", "/CENTER", "LI"})
+                if (tag.rfind(b, 0) == 0 &&
+                    (tag.size() == std::strlen(b) ||
+                     !std::isalpha(static_cast<unsigned char>(tag[std::strlen(b)])))) {
                     put(' ');
                     break;
                 }
@@ -411,13 +422,13 @@ std::string PlainPageText(std::string_view html) {
         put(c);
         ++i;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
-TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* composer,
-                                    TProphetsHelper* stories, TQuranHelper* quran,
-                                    TGlossaryHelper* glossary) {
+TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* composer, TProphetsHelper* stories,
+                                    TQuranHelper* quran, TGlossaryHelper* glossary) {
     TSearchSources items;
     if (stories) {
         int32_t current = stories->CurrentProphet();
@@ -435,7 +446,8 @@ TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* compos
             while (true) {
                 std::string anchor = "<A NAME=SUBTOPIC_" + std::to_string(topic + 1) + ">";
                 size_t next = body.find(anchor, from);
-                std::string part = body.substr(from, next == std::string::npos ? std::string::npos : next - from);
+                std::string part =
+                    body.substr(from, next == std::string::npos ? std::string::npos : next - from);
                 std::string text = PlainPageText(part);
                 if (!text.empty() || topic >= 0) {
                     std::string title = topic >= 0 ? stories->TopicTitle(p, topic) : group;
@@ -466,7 +478,8 @@ TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* compos
             std::string spellings = t.AltSpellings;
             if (!Trim(t.PreferredSpellings).empty())
                 spellings += (spellings.empty() ? "" : ", ") + t.PreferredSpellings;
-            items.push_back({TSearchKind::Glossary, i, 0, {}, Trim(t.Term), spellings, PlainPageText(t.Meaning)});
+            items.push_back(
+                {TSearchKind::Glossary, i, 0, {}, Trim(t.Term), spellings, PlainPageText(t.Meaning)});
         }
     }
     if (quran) {
@@ -480,8 +493,12 @@ TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* compos
                 } catch (const std::exception&) {
                     continue;
                 }
-                items.push_back({TSearchKind::Quran, s, v, group,
-                                 name + " " + std::to_string(s) + ":" + std::to_string(v), {},
+                items.push_back({TSearchKind::Quran,
+                                 s,
+                                 v,
+                                 group,
+                                 name + " " + std::to_string(s) + ":" + std::to_string(v),
+                                 {},
                                  PlainPageText(text)});
             }
         }
@@ -501,13 +518,15 @@ std::string BuildMatchExpression(std::string_view query,
         }
         if (c == '"') {
             size_t close = query.find('"', i + 1);
-            std::string_view phrase = query.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+            std::string_view phrase =
+                query.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
             if (HasWordChar(phrase)) terms.push_back(EscapePhrase(phrase));
             i = close == std::string_view::npos ? query.size() : close + 1;
             continue;
         }
         size_t end = i;
-        while (end < query.size() && static_cast<unsigned char>(query[end]) > 32 && query[end] != '"') ++end;
+        while (end < query.size() && static_cast<unsigned char>(query[end]) > 32 && query[end] != '"')
+            ++end;
         std::string_view word = query.substr(i, end - i);
         i = end;
         if (!HasWordChar(word)) continue;
@@ -523,12 +542,14 @@ std::string BuildMatchExpression(std::string_view query,
             terms.push_back(alternatives[0]);
         } else {
             std::string t = "(";
-            for (size_t k = 0; k < alternatives.size(); ++k) t += (k ? " OR " : "") + alternatives[k];
+            for (size_t k = 0; k < alternatives.size(); ++k)
+                t += (k ? " OR " : "") + alternatives[k];
             terms.push_back(t + ")");
         }
     }
     std::string expr;
-    for (const auto& t : terms) expr += (expr.empty() ? "" : " AND ") + t;
+    for (const auto& t : terms)
+        expr += (expr.empty() ? "" : " AND ") + t;
     return expr;
 }
 
@@ -588,10 +609,12 @@ void TSearchIndex::Build(TSearchSources sources) {
     {
         TStatement insert(db, "INSERT INTO units(rowid, title, spellings, body) VALUES(?1, ?2, ?3, ?4)");
         FKindStart.fill(static_cast<int64_t>(FItems.size()) + 1);
-        for (size_t r = FItems.size(); r-- > 0;) FKindStart[static_cast<size_t>(FItems[r].Kind)] = static_cast<int64_t>(r) + 1;
+        for (size_t r = FItems.size(); r-- > 0;)
+            FKindStart[static_cast<size_t>(FItems[r].Kind)] = static_cast<int64_t>(r) + 1;
         FKindStart[kSearchKindCount] = static_cast<int64_t>(FItems.size()) + 1;
         for (int k = kSearchKindCount - 1; k >= 0; --k)
-            FKindStart[static_cast<size_t>(k)] = std::min(FKindStart[static_cast<size_t>(k)], FKindStart[static_cast<size_t>(k) + 1]);
+            FKindStart[static_cast<size_t>(k)] =
+                std::min(FKindStart[static_cast<size_t>(k)], FKindStart[static_cast<size_t>(k) + 1]);
         for (size_t r = 0; r < FItems.size(); ++r) {
             TSearchItem& item = FItems[r];
             item.Group = AnsiToUtf8(item.Group);
@@ -600,7 +623,8 @@ void TSearchIndex::Build(TSearchSources sources) {
             item.Text = AnsiToUtf8(item.Text);
             insert.Bind(1, static_cast<int64_t>(r) + 1);
             // A verse's reference and a story's prophet are not words to search.
-            insert.Bind(2, item.Kind == TSearchKind::Quran || item.Kind == TSearchKind::Story ? std::string() : item.Title);
+            insert.Bind(2, item.Kind == TSearchKind::Quran || item.Kind == TSearchKind::Story ? std::string()
+                                                                                              : item.Title);
             insert.Bind(3, item.Spellings);
             insert.Bind(4, item.Text);
             insert.Step();
@@ -634,14 +658,14 @@ TSearchResults TSearchIndex::Search(std::string_view query, int limitPerKind) {
     const char mark[] = {kHitStart, 0};
     const char unmark[] = {kHitEnd, 0};
     TStatement count(FDb, "SELECT count(*) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?2 AND ?3");
-    TStatement inOrder(FDb,
-                       "SELECT rowid, highlight(units, 0, ?4, ?5), highlight(units, 1, ?4, ?5), "
-                       "highlight(units, 2, ?4, ?5) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                       "ORDER BY rowid LIMIT ?6");
-    TStatement byRank(FDb,
-                      "SELECT rowid, highlight(units, 0, ?4, ?5), highlight(units, 1, ?4, ?5), "
-                      "highlight(units, 2, ?4, ?5) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                      "ORDER BY bm25(units, 10.0, 10.0, 1.0), rowid LIMIT ?6");
+    TStatement inOrder(
+        FDb, "SELECT rowid, highlight(units, 0, ?4, ?5), highlight(units, 1, ?4, ?5), "
+             "highlight(units, 2, ?4, ?5) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+             "ORDER BY rowid LIMIT ?6");
+    TStatement byRank(
+        FDb, "SELECT rowid, highlight(units, 0, ?4, ?5), highlight(units, 1, ?4, ?5), "
+             "highlight(units, 2, ?4, ?5) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+             "ORDER BY bm25(units, 10.0, 10.0, 1.0), rowid LIMIT ?6");
     for (int k = 0; k < kSearchKindCount; ++k) {
         int64_t first = FKindStart[static_cast<size_t>(k)], last = FKindStart[static_cast<size_t>(k) + 1] - 1;
         if (first > last) continue;
@@ -666,7 +690,8 @@ TSearchResults TSearchIndex::Search(std::string_view query, int limitPerKind) {
             if (at != std::string::npos) {
                 hit.Snippet = SnippetAround(body, at);
                 size_t end = body.find(kHitEnd, at);
-                hit.HitText = body.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+                hit.HitText =
+                    body.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
                 hit.Occurrence = CountBefore(item.Text, hit.HitText, at);
             } else {
                 // Only the headword or a spelling matched: show those.

@@ -37,8 +37,8 @@ struct TSearchItem {
     TSearchKind Kind = TSearchKind::Story;
     int32_t A = 0;
     int32_t B = 0;
-    std::string Group; // the prophet's name, the surah's heading
-    std::string Title; // the sub-topic, document title, headword, verse reference
+    std::string Group;     // the prophet's name, the surah's heading
+    std::string Title;     // the sub-topic, document title, headword, verse reference
     std::string Spellings; // glossary: every other spelling, comma-separated
     std::string Text;
 };
@@ -48,9 +48,8 @@ using TSearchSources = std::vector<TSearchItem>;
 // verses they quote, every main document, every glossary entry, every verse.
 // Reads the modules on the calling thread; the story module's current
 // prophet is left as it was.
-TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* composer,
-                                    TProphetsHelper* stories, TQuranHelper* quran,
-                                    TGlossaryHelper* glossary);
+TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* composer, TProphetsHelper* stories,
+                                    TQuranHelper* quran, TGlossaryHelper* glossary);
 
 // A page's HTML as the plain text a reader sees: tags dropped, line-breaking
 // tags and runs of white space as one blank, the common entities decoded.

@@ -19,7 +19,8 @@ void ShowErrorReport(const std::string& errorMessage) {
         std::fprintf(stderr, "%s %s\n", kErrorHeading, errorMessage.c_str());
         return;
     }
-    ShowMessageDialog(mkError, 260, mbOKOnly, ReplaceAll(kErrorText, "%s", errorMessage), kErrorHeading, true);
+    ShowMessageDialog(mkError, 260, mbOKOnly, ReplaceAll(kErrorText, "%s", errorMessage), kErrorHeading,
+                      true);
 }
 
 void ReportCurrentException() {

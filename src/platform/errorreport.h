@@ -23,4 +23,6 @@ template <class F, class R, class... A> auto ReportedImpl(F f, R (F::*)(A...) co
         }
     };
 }
-template <class F> auto Reported(F f) { return ReportedImpl(std::move(f), &F::operator()); }
+template <class F> auto Reported(F f) {
+    return ReportedImpl(std::move(f), &F::operator());
+}

@@ -17,9 +17,13 @@ constexpr uint32_t kHeadersSize = 0x200;
 constexpr uint32_t kPeOffset = 0x80;
 
 // Whether [off, off + len) lies inside a buffer of `size` bytes.
-bool Inside(uint64_t off, uint64_t len, uint64_t size) { return off <= size && len <= size - off; }
+bool Inside(uint64_t off, uint64_t len, uint64_t size) {
+    return off <= size && len <= size - off;
+}
 
-char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t FoldAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 } // namespace
 
@@ -29,7 +33,8 @@ char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<c
 std::string TPeResourceId::Text() const {
     if (IsNumber) return "#" + std::to_string(Number);
     std::string s;
-    for (char16_t c : Name) s += c < 256 ? static_cast<char>(c) : '?';
+    for (char16_t c : Name)
+        s += c < 256 ? static_cast<char>(c) : '?';
     return s;
 }
 
@@ -51,7 +56,8 @@ TPeResourceId TPeResourceId::FromText(std::string_view text) {
             return id;
         }
     }
-    for (char c : text) id.Name += static_cast<char16_t>(static_cast<unsigned char>(c));
+    for (char c : text)
+        id.Name += static_cast<char16_t>(static_cast<unsigned char>(c));
     return id;
 }
 
@@ -87,7 +93,8 @@ bool TPeImage::Parse(std::string_view bytes) {
     FResources = {};
     const uint64_t size = bytes.size();
 
-    if (size < 64 || bytes[0] != 'M' || bytes[1] != 'Z') return Fail("not an executable image (no MZ header)");
+    if (size < 64 || bytes[0] != 'M' || bytes[1] != 'Z')
+        return Fail("not an executable image (no MZ header)");
     const uint64_t pe = GetLE32(bytes, 0x3C);
     if (!Inside(pe, 24, size) || bytes.substr(pe, 4) != std::string_view("PE\0\0", 4))
         return Fail("no PE header");
@@ -112,7 +119,8 @@ bool TPeImage::Parse(std::string_view bytes) {
     if (!Inside(sectionsAt, uint64_t(sectionCount) * 40, size)) return Fail("section table truncated");
     for (uint32_t i = 0; i < sectionCount; ++i) {
         uint64_t s = sectionsAt + uint64_t(i) * 40;
-        Section sec{GetLE32(bytes, s + 12), GetLE32(bytes, s + 8), GetLE32(bytes, s + 16), GetLE32(bytes, s + 20)};
+        Section sec{GetLE32(bytes, s + 12), GetLE32(bytes, s + 8), GetLE32(bytes, s + 16),
+                    GetLE32(bytes, s + 20)};
         if (sec.RawSize != 0 && !Inside(sec.RawOffset, sec.RawSize, size))
             return Fail("section data beyond the end of the file");
         FSections.push_back(sec);
@@ -124,7 +132,8 @@ bool TPeImage::Parse(std::string_view bytes) {
     const uint32_t rsrcRva = GetLE32(bytes, opt + dirsAt + 16);
     if (rsrcRva == 0) return true;
     for (const Section& sec : FSections) {
-        uint32_t backed = sec.VirtualSize != 0 && sec.VirtualSize < sec.RawSize ? sec.VirtualSize : sec.RawSize;
+        uint32_t backed =
+            sec.VirtualSize != 0 && sec.VirtualSize < sec.RawSize ? sec.VirtualSize : sec.RawSize;
         if (rsrcRva >= sec.VirtualAddress && uint64_t(rsrcRva) < uint64_t(sec.VirtualAddress) + backed) {
             uint32_t delta = rsrcRva - sec.VirtualAddress;
             FResources = bytes.substr(uint64_t(sec.RawOffset) + delta, backed - delta);
@@ -137,7 +146,8 @@ bool TPeImage::Parse(std::string_view bytes) {
 std::optional<std::string_view> TPeImage::MapRva(uint32_t rva, uint32_t size) const {
     if (!FValid) return std::nullopt;
     for (const Section& sec : FSections) {
-        uint32_t backed = sec.VirtualSize != 0 && sec.VirtualSize < sec.RawSize ? sec.VirtualSize : sec.RawSize;
+        uint32_t backed =
+            sec.VirtualSize != 0 && sec.VirtualSize < sec.RawSize ? sec.VirtualSize : sec.RawSize;
         if (rva < sec.VirtualAddress) continue;
         uint64_t delta = rva - sec.VirtualAddress;
         if (!Inside(delta, size, backed)) continue;
@@ -160,7 +170,8 @@ bool TPeImage::ReadName(uint32_t offset, std::u16string& name) const {
     uint32_t len = GetLE16(FResources, offset);
     if (!Inside(uint64_t(offset) + 2, uint64_t(len) * 2, FResources.size())) return false;
     name.resize(len);
-    for (uint32_t i = 0; i < len; ++i) name[i] = static_cast<char16_t>(GetLE16(FResources, offset + 2 + 2 * i));
+    for (uint32_t i = 0; i < len; ++i)
+        name[i] = static_cast<char16_t>(GetLE16(FResources, offset + 2 + 2 * i));
     return true;
 }
 
@@ -252,7 +263,8 @@ bool TPeImage::ListResources(std::vector<TPeResourceEntry>& entries) const {
         uint32_t typeTarget;
         if (!ReadEntry(0, t, entry.Type, typeTarget) || !(typeTarget & kHighBit)) return false;
         uint32_t typeDir = typeTarget & ~kHighBit, nameCount;
-        if (!seen.insert(typeDir).second || !ReadDirectory(typeDir, nameCount, first) || !withinLimit(nameCount))
+        if (!seen.insert(typeDir).second || !ReadDirectory(typeDir, nameCount, first) ||
+            !withinLimit(nameCount))
             return false;
         for (uint32_t n = 0; n < nameCount; ++n) {
             uint32_t nameTarget;
@@ -279,7 +291,9 @@ bool TPeImage::ListResources(std::vector<TPeResourceEntry>& entries) const {
 
 namespace {
 
-uint32_t AlignUp(uint64_t v, uint32_t a) { return static_cast<uint32_t>((v + a - 1) / a * a); }
+uint32_t AlignUp(uint64_t v, uint32_t a) {
+    return static_cast<uint32_t>((v + a - 1) / a * a);
+}
 
 // Windows looks named entries up by binary search over capital names, named
 // entries first, then numbers ascending.
@@ -311,8 +325,8 @@ uint32_t PeChecksum(const std::string& image, size_t checksumAt) {
     return static_cast<uint32_t>(sum + image.size());
 }
 
-const unsigned char kDosStub[] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD,
-                                  0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
+const unsigned char kDosStub[] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09,
+                                  0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
 const char kDosMessage[] = "This program cannot be run in DOS mode.\r\r\n$";
 
 // The ".rsrc" section's bytes: the directories, names, data entries and data.
@@ -343,7 +357,8 @@ std::string BuildResourceSection(const std::vector<TPeResourceItem>& items) {
     uint64_t dataAt = leavesAt + 16 * leafCount, end = dataAt;
     for (const auto& [type, names] : tree)
         for (const auto& [name, langs] : names)
-            for (const auto& [lang, data] : langs) end = AlignUp(end, 8) + data->size();
+            for (const auto& [lang, data] : langs)
+                end = AlignUp(end, 8) + data->size();
     if (end > 0x40000000) throw EHalvoraError("resources too large for one library");
 
     std::string rsrc(end, '\0');
@@ -357,7 +372,8 @@ std::string BuildResourceSection(const std::vector<TPeResourceItem>& items) {
         const auto& s = std::get<1>(k);
         uint64_t at = nextString;
         PutLE16(rsrc, at, static_cast<uint32_t>(s.size()));
-        for (size_t i = 0; i < s.size(); ++i) PutLE16(rsrc, at + 2 + 2 * i, s[i]);
+        for (size_t i = 0; i < s.size(); ++i)
+            PutLE16(rsrc, at + 2 + 2 * i, s[i]);
         nextString += 2 + 2 * s.size();
         return static_cast<uint32_t>(at) | kHighBit;
     };
@@ -435,17 +451,17 @@ std::string ResourceImage(const std::string& rsrc) {
     // Optional header (PE32)
     PutLE16(image, opt + 0, 0x10B);
     image[opt + 2] = 2, image[opt + 3] = 40;
-    PutLE32(image, opt + 8, rawSize);          // initialised data
-    PutLE32(image, opt + 20, kSectionRva);     // base of code
-    PutLE32(image, opt + 24, kSectionRva);     // base of data
-    PutLE32(image, opt + 28, 0x10000000);      // image base
+    PutLE32(image, opt + 8, rawSize);      // initialised data
+    PutLE32(image, opt + 20, kSectionRva); // base of code
+    PutLE32(image, opt + 24, kSectionRva); // base of data
+    PutLE32(image, opt + 28, 0x10000000);  // image base
     PutLE32(image, opt + 32, kSectionAlignment);
     PutLE32(image, opt + 36, kFileAlignment);
-    PutLE16(image, opt + 40, 4);               // operating system 4.0
-    PutLE16(image, opt + 48, 4);               // subsystem 4.0
+    PutLE16(image, opt + 40, 4); // operating system 4.0
+    PutLE16(image, opt + 48, 4); // subsystem 4.0
     PutLE32(image, opt + 56, kSectionRva + AlignUp(rsrcSize, kSectionAlignment));
     PutLE32(image, opt + 60, kHeadersSize);
-    PutLE16(image, opt + 68, 2);               // Windows GUI
+    PutLE16(image, opt + 68, 2); // Windows GUI
     PutLE32(image, opt + 72, 0x100000), PutLE32(image, opt + 76, 0x1000);
     PutLE32(image, opt + 80, 0x100000), PutLE32(image, opt + 84, 0x1000);
     PutLE32(image, opt + 92, 16);

@@ -49,8 +49,7 @@ public:
     // Finds the resource of the named type and name (the first language,
     // language 0 preferred) and returns its bytes; nullopt when it is missing
     // or when the directory or the data lies outside the image.
-    std::optional<std::string_view> FindResource(const TPeResourceId& name,
-                                                 const TPeResourceId& type) const;
+    std::optional<std::string_view> FindResource(const TPeResourceId& name, const TPeResourceId& type) const;
     // Every resource in directory order; false when the directory is damaged
     // (the entries read up to that point are kept), including directories that
     // overlap and so describe more entries than the section can hold.

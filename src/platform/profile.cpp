@@ -27,9 +27,9 @@ std::string EncodeValue(std::string value) {
     // A value is one line: what follows a line break would become lines of its
     // own (a section, another key). Keep what the file could always read back.
     value = value.substr(0, value.find_first_of("\r\n"));
-    if (!value.empty() && (static_cast<unsigned char>(value.front()) <= 32 ||
-                           static_cast<unsigned char>(value.back()) <= 32 ||
-                           (value.size() >= 2 && value.front() == '"' && value.back() == '"')))
+    if (!value.empty() &&
+        (static_cast<unsigned char>(value.front()) <= 32 || static_cast<unsigned char>(value.back()) <= 32 ||
+         (value.size() >= 2 && value.front() == '"' && value.back() == '"')))
         return "\"" + value + "\"";
     return value;
 }
@@ -98,8 +98,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     TStringList lines;
     ReadFileLines(fileName_, lines); // a missing file starts empty
     std::string entry = Trim(key) + "=" + EncodeValue(value);

@@ -13,8 +13,7 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     bool ValueExists(const std::string& section, const std::string& key) const;
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // Decimal, or hexadecimal after "0x"/"0X"; anything else gives the default.
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;

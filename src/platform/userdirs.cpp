@@ -23,6 +23,12 @@ std::string XdgFolder(const char* var, const char* fallback) {
 
 } // namespace
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") + "Halvora/"; }
-std::string UserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache") + "Halvora/"; }
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string UserDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share") + "Halvora/";
+}
+std::string UserCacheFolder() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache") + "Halvora/";
+}

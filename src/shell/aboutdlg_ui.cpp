@@ -2,6 +2,7 @@
 
 #include "controls/look.h"
 
+#include "app/appbase.h"
 #include "content/quran.h"
 #include "content/surahs.h"
 #include "controls/vrnbutton.h"
@@ -9,7 +10,6 @@
 #include "desktop/dialogs_ui.h"
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
-#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
 
 #include <QFrame>
@@ -62,11 +62,11 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
     lblQuote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     lblCredits = Placed(HeadingLabel(this,
-                            "Halvora reader software by the Halvora developers.\n"
-                            "Sample edition written for Halvora; Qur'an verses from the "
-                            "Saheeh International translation (quran-json 3.1.2).\n"
-                            "Before passing copies on, read the Distribution page: the "
-                            "translation's terms are its publisher's.",
+                                     "Halvora reader software by the Halvora developers.\n"
+                                     "Sample edition written for Halvora; Qur'an verses from the "
+                                     "Saheeh International translation (quran-json 3.1.2).\n"
+                                     "Before passing copies on, read the Distribution page: the "
+                                     "translation's terms are its publisher's.",
                                      {8, false, kSilver, false, true}),
                         {14, 254, 398, 70});
 
@@ -81,9 +81,8 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
         lblURLTarnwick->SetHighlightFont({f, Qt::white});
     }
     lblURLTarnwick->setToolTip("Visit the Halvora web site");
-    lblURLTarnwick->SetOnClick([this] {
-        TVrnURLLabel::OpenAddress(lblURLTarnwick->URLType(), lblURLTarnwick->URL());
-    });
+    lblURLTarnwick->SetOnClick(
+        [this] { TVrnURLLabel::OpenAddress(lblURLTarnwick->URLType(), lblURLTarnwick->URL()); });
 
     btnOK = new TVrnButton("OK", this);
     btnOK->setGeometry(426 - 14 - 75, 392 - 14 - 25, 75, 25);
@@ -102,8 +101,7 @@ std::string TfrmAboutDlg::Quotation(int entry) const {
     int32_t s = 0, v = 0;
     ParseVerseRef(q.Ref, s, v);
     std::string text = QuoteText(FQuran->VerseTextByRef(q.Ref));
-    return text + "\r\n\r\n" + FormatQuranQuote(FormatVerseRef(s, v), SurahTitle(s, 2), "") +
-           q.Caption;
+    return text + "\r\n\r\n" + FormatQuranQuote(FormatVerseRef(s, v), SurahTitle(s, 2), "") + q.Caption;
 }
 
 void TfrmAboutDlg::showEvent(QShowEvent* e) {

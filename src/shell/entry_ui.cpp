@@ -1,16 +1,16 @@
 #include "shell/entry_ui.h"
 
-#include "tools/newsform_ui.h"
-#include "tools/recitationdlg_ui.h"
 #include "desktop/pictures_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "storage/verification.h"
 #include "shell/verifydlg_ui.h"
+#include "storage/verification.h"
 #include "tools/bookmarks_ui.h"
 #include "tools/glossarywin_ui.h"
+#include "tools/newsform_ui.h"
 #include "tools/prefsdlg_ui.h"
+#include "tools/recitationdlg_ui.h"
 #include "tools/tipsdlg_ui.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QGuiApplication>
 #include <QScreen>
 
 TfrmInit::TfrmInit(QWidget* parent)
@@ -69,5 +69,9 @@ void TfrmInit::SetProgress(int32_t position) {
     }
 }
 
-int32_t TfrmInit::ProgressMax() const { return Progress->maximum(); }
-int32_t TfrmInit::ProgressPosition() const { return Progress->value(); }
+int32_t TfrmInit::ProgressMax() const {
+    return Progress->maximum();
+}
+int32_t TfrmInit::ProgressPosition() const {
+    return Progress->value();
+}

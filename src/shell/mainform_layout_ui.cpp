@@ -7,11 +7,11 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "controls/vrnurllabel.h"
+#include "desktop/dialogs_ui.h"
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/mainform_ui.h"
-#include "desktop/dialogs_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // closing, and the session-end question.
 #include "shell/mainform_ui.h"
 
-#include "controls/vrntreeview.h"
-#include "controls/vrnhtml.h"
 #include "controls/controlutils.h"
+#include "controls/vrnhtml.h"
+#include "controls/vrntreeview.h"
 #include "desktop/dialogs_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
@@ -33,8 +33,7 @@ void TfrmMain::FormCreate() {
     PrepareTextCipher(EncDec);
     MainDocs = std::make_unique<TMainDocManager>();
     QuranModule = std::make_unique<TQuranDLLHelper>(kQuranModuleFile, FOptions.QuranSignature, false);
-    Stories = std::make_unique<TProphetsHelper>(kStoryModuleFile, QuranModule.get(),
-                                                FOptions.StorySignature);
+    Stories = std::make_unique<TProphetsHelper>(kStoryModuleFile, QuranModule.get(), FOptions.StorySignature);
     RemoteAudio = std::make_unique<TQRemoteAudio>(this, FOptions.RecitationSignature);
     Composer = std::make_unique<TPageComposer>(MainDocs.get(), QuranModule.get(), Stories.get());
     if (frmAboutDlg) frmAboutDlg->SetQuranModule(QuranModule.get());
@@ -56,8 +55,8 @@ void TfrmMain::FormCreate() {
     registerModule(*QuranModule);
     registerModule(*Stories);
     registerModule(*RemoteAudio);
-    Glossary = std::make_unique<TGlossaryHelper>(ProgramFolder() + kGlossaryFileName,
-                                                 FOptions.GlossarySignature);
+    Glossary =
+        std::make_unique<TGlossaryHelper>(ProgramFolder() + kGlossaryFileName, FOptions.GlossarySignature);
 }
 
 void TfrmMain::showEvent(QShowEvent* e) {
@@ -76,8 +75,7 @@ void TfrmMain::FormShow() {
     // A file that cannot be read is not the one shipped: it ends the program as
     // a failed check (one message, then the end), and no page is built over
     // modules half read.
-    bool loaded = LoadShippedFile([this] { QuranModule->Load(); }) &&
-                  LoadShippedFile([this] {
+    bool loaded = LoadShippedFile([this] { QuranModule->Load(); }) && LoadShippedFile([this] {
                       RemoteAudio->Load();
                       // A table that is not the shipped one is a failed check too.
                       if (RemoteAudio->Damaged()) FatalVerificationFailure();
@@ -158,4 +156,3 @@ void TfrmMain::CommitDataRequest(QSessionManager& manager) {
     manager.release();
     if (!end) manager.cancel();
 }
-

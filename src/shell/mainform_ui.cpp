@@ -1,6 +1,7 @@
 #include "shell/mainform_ui.h"
 
 #include "content/prophets.h"
+#include "controls/controlutils.h"
 #include "controls/look.h"
 #include "controls/menustyles.h"
 #include "controls/schemes.h"
@@ -8,25 +9,24 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "controls/vrnurllabel.h"
-#include "tools/newsform_ui.h"
-#include "tools/recitationdlg_ui.h"
 #include "desktop/banner_ui.h"
-#include "controls/controlutils.h"
 #include "desktop/desktop_ui.h"
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
+#include "pages/pagechoice.h"
+#include "pages/pagetext.h"
 #include "platform/uihooks.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
-#include "shell/msgdlg_ui.h"
-#include "pages/pagechoice.h"
-#include "pages/pagetext.h"
 #include "shell/mainform_layout_ui.h"
+#include "shell/msgdlg_ui.h"
 #include "shell/readernav_ui.h"
 #include "shell/verifydlg_ui.h"
 #include "tools/bookmarks_ui.h"
 #include "tools/glossarywin_ui.h"
+#include "tools/newsform_ui.h"
 #include "tools/prefsdlg_ui.h"
+#include "tools/recitationdlg_ui.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -55,7 +55,9 @@ const char* const kNothingToBookmark =
     "To bookmark an area of a Prophet's Story, first select the item you wish to bookmark from "
     "the \"Outline Window\".";
 
-int32_t NodeData(const QTreeWidgetItem* item) { return TVrnTreeView::NodeData(item); }
+int32_t NodeData(const QTreeWidgetItem* item) {
+    return TVrnTreeView::NodeData(item);
+}
 
 } // namespace
 
@@ -81,7 +83,8 @@ TfrmMain::TfrmMain(TfrmInit* initForm, TMainWindowOptions options, QWidget* pare
 TfrmMain::~TfrmMain() {
     tmrStartUp.stop();
     SetPageReady(false);
-    for (TVerifiableObject* m : FRegistered) VerificationManager().Unregister(*m);
+    for (TVerifiableObject* m : FRegistered)
+        VerificationManager().Unregister(*m);
     if (AppfrmMain == this) AppfrmMain = nullptr;
     if (frmMain == this) frmMain = nullptr;
     if (frmAboutDlg) frmAboutDlg->SetQuranModule(nullptr);
@@ -90,9 +93,8 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::BuildWindow() {
     BuildMainWindowLayout(*this);
-    lblURLTarnwick->SetOnClick(Reported([this] {
-        TVrnURLLabel::OpenAddress(lblURLTarnwick->URLType(), lblURLTarnwick->URL());
-    }));
+    lblURLTarnwick->SetOnClick(
+        Reported([this] { TVrnURLLabel::OpenAddress(lblURLTarnwick->URLType(), lblURLTarnwick->URL()); }));
     ConnectReported(trvProphets, &QTreeWidget::currentItemChanged, this, [this] {
         ShowSelection();
         if (Navigation) Navigation->PageShown();
@@ -108,7 +110,8 @@ void TfrmMain::BuildWindow() {
         ConnectReported(rb, &QRadioButton::toggled, this, [this, mode = mode](bool on) {
             if (on) SetOutlineMode(mode);
         });
-    ConnectReported(Browser, &TVrnHTML::HotSpotClick, this, [this](const std::string& link) { DispatchLink(link); });
+    ConnectReported(Browser, &TVrnHTML::HotSpotClick, this,
+                    [this](const std::string& link) { DispatchLink(link); });
     ConnectReported(Browser, &TVrnHTML::DoubleClicked, this, [this] {
         if (frmGloss) frmGloss->ShowWord(Trim(Browser->SelectedText()), true);
     });
@@ -161,7 +164,8 @@ void TfrmMain::BuildMenus() {
             frmNews->raise();
         }
     });
-    for (QMenu* m : {file, tools, options, about}) VrnMainMenuStyle1->Attach(m);
+    for (QMenu* m : {file, tools, options, about})
+        VrnMainMenuStyle1->Attach(m);
     Navigation = new TReaderNavigation(this);
     Navigation->AddMenus(bar, tools);
 
@@ -178,11 +182,14 @@ void TfrmMain::BuildMenus() {
     }
 }
 
-void TfrmMain::HandleLink(const std::string& link) { DispatchLink(link); }
+void TfrmMain::HandleLink(const std::string& link) {
+    DispatchLink(link);
+}
 
 void TfrmMain::SetBusyState(uint8_t state) {
     // One busy cursor at a time: each call replaces what the previous one set.
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     FStatusIcon = (state == 1 || state == 2) ? state : 0;
     if (state == 1) QApplication::setOverrideCursor(Qt::WaitCursor);
     if (state == 2) QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -193,9 +200,13 @@ void TfrmMain::SetBusyState(uint8_t state) {
     statusBar()->repaint();
 }
 
-int32_t TfrmMain::SelectedNodeData() const { return NodeData(trvProphets->currentItem()); }
+int32_t TfrmMain::SelectedNodeData() const {
+    return NodeData(trvProphets->currentItem());
+}
 
-QString TfrmMain::StatusText() const { return StatusTextPanel->text(); }
+QString TfrmMain::StatusText() const {
+    return StatusTextPanel->text();
+}
 
 void TfrmMain::ApplySettings(const THVPrefs& r) {
     FApplied = r;
@@ -210,7 +221,8 @@ void TfrmMain::ApplySettings(const THVPrefs& r) {
         frmNews->ShowAtStartUp = r.NewsOnStart;
         frmNews->ApplyScheme(Scheme);
     }
-    for (TVrnTreeView* t : {trvProphets, trvOutlineComposite, trvOutlineTopical}) t->SetHotTrackColor(c);
+    for (TVrnTreeView* t : {trvProphets, trvOutlineComposite, trvOutlineTopical})
+        t->SetHotTrackColor(c);
     Browser->SetLinkColors(c, c);
     if (RemoteAudio) {
         RemoteAudio->CacheFolder = StoredPrefs().DiskCacheDir;
@@ -374,7 +386,9 @@ void TfrmMain::OutlineSelectionChanged(TVrnTreeView* tree) {
     }
 }
 
-void TfrmMain::SelectProphet(int32_t prophet) { SelectTreeIndex(MainDocs->Count() + prophet); }
+void TfrmMain::SelectProphet(int32_t prophet) {
+    SelectTreeIndex(MainDocs->Count() + prophet);
+}
 
 void TfrmMain::GoToSubTopic(int32_t prophet, int32_t n) {
     TJumpScope jump(Navigation);
@@ -389,8 +403,10 @@ void TfrmMain::GoToExcerpt(int32_t prophet, int32_t n) {
 }
 
 void TfrmMain::BringToFront() {
-    if (isMinimized()) showNormal();
-    else show();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
     raise();
     activateWindow();
 }
@@ -419,8 +435,8 @@ void TfrmMain::CopyText() {
                    trvOutlineComposite->currentItem()->parent();
     std::string noun = excerpt ? "Qur'an Excerpt" : "Sub-Topic";
     int answer = ShowMsgDlg(mkConfirmation, 184, mbYesNo,
-                            "Choose \"Yes\" to copy the " + noun + "'s actual text or \"No\" to copy just the " +
-                                noun + "'s title.",
+                            "Choose \"Yes\" to copy the " + noun +
+                                "'s actual text or \"No\" to copy just the " + noun + "'s title.",
                             "Copy " + noun + "'s text?", true);
     QClipboard* clip = QApplication::clipboard();
     std::string title = ToAnsi(node->text(0));

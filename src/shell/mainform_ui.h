@@ -1,14 +1,14 @@
 #pragma once
 // The main window: the prophets tree on the left, the page and its outline
 // on the right, the menus, the status bar and the start-up sequence.
+#include "app/appbase.h"
+#include "app/prefs.h"
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/stories.h"
 #include "net/recitation.h"
 #include "pages/composer.h"
-#include "app/appbase.h"
-#include "app/prefs.h"
 #include "storage/cipher.h"
 #include "storage/signatures.h"
 

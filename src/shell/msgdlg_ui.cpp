@@ -2,12 +2,12 @@
 
 #include "controls/look.h"
 
+#include "app/appbase.h"
 #include "controls/vrnbutton.h"
 #include "desktop/desktop_ui.h"
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "platform/uihooks.h"
-#include "app/appbase.h"
 #include "storage/verification.h"
 #include "util/strutils.h"
 
@@ -19,8 +19,8 @@
 #include <QStyle>
 #include <QWindow>
 
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 #include <exception>
 
@@ -56,7 +56,6 @@ const TButtonSet kSets[5] = {
     {mbOKCancel, {{"OK", mrOk}, {"Cancel", mrCancel}, {nullptr, 0}}},
     {mbAbortRetryIgnore, {{"Abort", mrAbort}, {"Retry", mrRetry}, {"Ignore", mrIgnore}}},
 };
-
 
 TfrmMsgDlg* gMsgDlg = nullptr;
 bool gTerminateRequested = false;
@@ -97,7 +96,9 @@ TfrmMsgDlg::TfrmMsgDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(kClientWidth, 164);
 }
 
-void TfrmMsgDlg::reject() { done(mrCancel); }
+void TfrmMsgDlg::reject() {
+    done(mrCancel);
+}
 
 namespace {
 // The frame's height seen last; before a window is framed, the style's guess.
@@ -117,7 +118,9 @@ void TfrmMsgDlg::FitHeight() {
         // A window manager that has not framed the window yet reports none.
         if (m.top() + m.bottom() > 0) frame = gFrameHeight = m.top() + m.bottom();
     }
-    if (frame < 0) frame = gFrameHeight >= 0 ? gFrameHeight : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    if (frame < 0)
+        frame =
+            gFrameHeight >= 0 ? gFrameHeight : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const int inside = std::max(FWindowHeight - frame, 1);
     if (height() != inside || width() != kClientWidth) setFixedSize(kClientWidth, inside);
 }
@@ -221,12 +224,17 @@ void THalvoraApplication::RequestTerminate() {
     gTerminateRequested = true;
     // Queued: the caller carries on, and every running loop ends once it
     // returns. A loop not started yet is caught by Run.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-bool THalvoraApplication::TerminateRequested() { return gTerminateRequested; }
+bool THalvoraApplication::TerminateRequested() {
+    return gTerminateRequested;
+}
 
-void THalvoraApplication::ResetTerminateRequest() { gTerminateRequested = false; }
+void THalvoraApplication::ResetTerminateRequest() {
+    gTerminateRequested = false;
+}
 
 void InstallWindowLayer() {
     RegisterArtwork();

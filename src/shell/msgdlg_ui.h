@@ -57,8 +57,8 @@ TfrmMsgDlg& MsgDlg();
 // result (mrOk, mrYes...; 2 when closed by the frame). A kind above 4 or an
 // unknown button set keeps what the previous call left. Texts are
 // Windows-1252 with "\r\n" line breaks.
-int ShowMsgDlg(TfrmMsgDlg& dialog, uint8_t kind, int32_t height, uint16_t buttons,
-               const std::string& message, const std::string& heading, bool colouredHeading);
+int ShowMsgDlg(TfrmMsgDlg& dialog, uint8_t kind, int32_t height, uint16_t buttons, const std::string& message,
+               const std::string& heading, bool colouredHeading);
 // The same with the program's dialog. A request while that dialog is already
 // showing is shown in a second dialog of the same look.
 int ShowMsgDlg(uint8_t kind, int32_t height, uint16_t buttons, const std::string& message,

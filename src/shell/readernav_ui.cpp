@@ -1,13 +1,13 @@
 #include "shell/readernav_ui.h"
 
+#include "app/prefs.h"
+#include "content/documents.h"
+#include "content/glossary.h"
 #include "controls/menustyles.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
-#include "content/documents.h"
-#include "content/glossary.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "app/prefs.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/searchform_ui.h"
 
@@ -118,7 +118,9 @@ void TReaderNavigation::PageShown() {
     Visit();
 }
 
-void TReaderNavigation::BeginJump() { ++FJumpDepth; }
+void TReaderNavigation::BeginJump() {
+    ++FJumpDepth;
+}
 
 void TReaderNavigation::EndJump() {
     if (FJumpDepth > 0 && --FJumpDepth == 0 && !FMoving) Visit();
@@ -157,8 +159,12 @@ void TReaderNavigation::Move(int step) {
     UpdateActions();
 }
 
-void TReaderNavigation::GoBack() { Move(-1); }
-void TReaderNavigation::GoForward() { Move(1); }
+void TReaderNavigation::GoBack() {
+    Move(-1);
+}
+void TReaderNavigation::GoForward() {
+    Move(1);
+}
 
 void TReaderNavigation::UpdateActions() {
     if (mnuiBack) mnuiBack->setEnabled(FHistory.GoBackEnabled());
@@ -243,7 +249,8 @@ bool TReaderNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* e = static_cast<QMouseEvent*>(event);
-        if (w && w->window() == FMain && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) {
+        if (w && w->window() == FMain &&
+            (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) {
             const int step = e->button() == Qt::BackButton ? -1 : 1;
             Reported([this, step] { Move(step); })();
             return true;

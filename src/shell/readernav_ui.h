@@ -2,10 +2,10 @@
 // The main window's reading aids: back and forward through the pages and
 // positions visited, the page text's zoom, the last page restored at
 // start-up, and the search window opening pages at their hits.
+#include "app/readingstate.h"
 #include "pages/navigation.h"
 #include "pages/pagelocation.h"
 #include "pages/search.h"
-#include "app/readingstate.h"
 
 #include <QObject>
 

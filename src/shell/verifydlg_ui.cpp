@@ -17,8 +17,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include <algorithm>
 #include <QScreen>
+#include <algorithm>
 
 TfrmVerifydlg* frmVerifydlg = nullptr;
 
@@ -131,7 +131,9 @@ TfrmVerifydlg::~TfrmVerifydlg() {
     }
 }
 
-void TfrmVerifydlg::SetScheme(TepScheme* scheme) { spnlName->SetScheme(scheme); }
+void TfrmVerifydlg::SetScheme(TepScheme* scheme) {
+    spnlName->SetScheme(scheme);
+}
 
 void TfrmVerifydlg::FillList() {
     TStringList names;

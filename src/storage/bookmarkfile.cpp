@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 const char* const TypeNames[kBookmarkTypeCount] = {"Sub-Topic", "Qur'an Excerpt", "Commentary",
-                                                     "Glossary Term", "Search Term"};
+                                                   "Glossary Term", "Search Term"};
 
 namespace {
 
@@ -39,8 +39,10 @@ std::string BookmarkFieldText(std::string_view text) {
     for (char c : text)
         if (c != '|' || out.empty() || out.back() != '|') out += c;
     std::string t = Trim(out);
-    while (!t.empty() && t.front() == '|') t = Trim(t.substr(1));
-    while (!t.empty() && t.back() == '|') t = Trim(t.substr(0, t.size() - 1));
+    while (!t.empty() && t.front() == '|')
+        t = Trim(t.substr(1));
+    while (!t.empty() && t.back() == '|')
+        t = Trim(t.substr(0, t.size() - 1));
     return t;
 }
 

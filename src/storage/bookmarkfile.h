@@ -17,8 +17,13 @@
 #include <string_view>
 #include <vector>
 
-enum TBookmarkType : int32_t { btSubTopic = 0, btExcerpt = 1, btCommentary = 2, btGlossaryTerm = 3,
-                               btSearchTerm = 4 };
+enum TBookmarkType : int32_t {
+    btSubTopic = 0,
+    btExcerpt = 1,
+    btCommentary = 2,
+    btGlossaryTerm = 3,
+    btSearchTerm = 4
+};
 inline constexpr int32_t kBookmarkTypeCount = 5;
 
 // The type names by type number.

@@ -146,11 +146,12 @@ bool IsPassedOver(unsigned char c) {
 
 } // namespace
 
-TCipherManager::TCipherManager() { std::memset(feedback_, 0, sizeof feedback_); }
+TCipherManager::TCipherManager() {
+    std::memset(feedback_, 0, sizeof feedback_);
+}
 TCipherManager::~TCipherManager() {
     if (gShared == this) gShared = nullptr;
 }
-
 
 void TCipherManager::UseKey(std::shared_ptr<const TCipherKeyState> key) {
     key_ = std::move(key);
@@ -181,8 +182,10 @@ std::string TCipherManager::DecodeText(std::string_view base64) {
     }
     if (i < n) {
         key_->Enc.ProcessBlock(feedback_, block);
-        for (size_t j = 0; i + j < n; ++j) p[i + j] ^= block[j];
-        for (int j = 0; j < 8; ++j) feedback_[j] ^= block[j];
+        for (size_t j = 0; i + j < n; ++j)
+            p[i + j] ^= block[j];
+        for (int j = 0; j < 8; ++j)
+            feedback_[j] ^= block[j];
     }
     return data;
 }
@@ -194,14 +197,18 @@ std::string TCipherManager::EncodeText(std::string_view bytes) {
     size_t n = data.size(), i = 0;
     unsigned char block[8];
     for (; i + 8 <= n; i += 8) {
-        for (int j = 0; j < 8; ++j) block[j] = p[i + j] ^ feedback_[j];
+        for (int j = 0; j < 8; ++j)
+            block[j] = p[i + j] ^ feedback_[j];
         key_->Enc.ProcessBlock(block, p + i);
-        for (int j = 0; j < 8; ++j) feedback_[j] ^= p[i + j];
+        for (int j = 0; j < 8; ++j)
+            feedback_[j] ^= p[i + j];
     }
     if (i < n) {
         key_->Enc.ProcessBlock(feedback_, block);
-        for (size_t j = 0; i + j < n; ++j) p[i + j] ^= block[j];
-        for (int j = 0; j < 8; ++j) feedback_[j] ^= block[j];
+        for (size_t j = 0; i + j < n; ++j)
+            p[i + j] ^= block[j];
+        for (int j = 0; j < 8; ++j)
+            feedback_[j] ^= block[j];
     }
     return Base64Encode(data);
 }
@@ -254,14 +261,18 @@ std::string MirrorText(std::string_view text) {
     return out;
 }
 
-std::string UnscrambleText(std::string_view text) { return MirrorText(ReverseText(text)); }
+std::string UnscrambleText(std::string_view text) {
+    return MirrorText(ReverseText(text));
+}
 
-std::string ScrambleText(std::string_view text) { return ReverseText(MirrorText(text)); }
+std::string ScrambleText(std::string_view text) {
+    return ReverseText(MirrorText(text));
+}
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out;
-    CryptoPP::StringSource src(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size(),
-                               true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false));
+    CryptoPP::StringSource src(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size(), true,
+                               new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false));
     return out;
 }
 
@@ -296,11 +307,25 @@ void SetTextCipherCacheEnabled(bool enabled) {
     gCacheEnabled = enabled;
     if (!enabled) Cache().Clear();
 }
-void ClearTextCipherCache() { Cache().Clear(); }
-size_t TextCipherCacheSize() { return Cache().held; }
+void ClearTextCipherCache() {
+    Cache().Clear();
+}
+size_t TextCipherCacheSize() {
+    return Cache().held;
+}
 // The state itself and the shared block around it (count, allocation).
-size_t TextCipherCacheEntryBytes() { return sizeof(TCipherKeyState) + 32; }
-TTextCipherCacheStats TextCipherCacheStats() { return gStats; }
-void ResetTextCipherCacheStats() { gStats = {}; }
-uint64_t TextCipherKeysDerived() { return gKeysDerived; }
-void ResetTextCipherKeysDerived() { gKeysDerived = 0; }
+size_t TextCipherCacheEntryBytes() {
+    return sizeof(TCipherKeyState) + 32;
+}
+TTextCipherCacheStats TextCipherCacheStats() {
+    return gStats;
+}
+void ResetTextCipherCacheStats() {
+    gStats = {};
+}
+uint64_t TextCipherKeysDerived() {
+    return gKeysDerived;
+}
+void ResetTextCipherKeysDerived() {
+    gKeysDerived = 0;
+}

@@ -12,7 +12,9 @@ int32_t FieldNumber(std::string_view value, int32_t defaultValue) {
     return IsInteger(value) ? StrToInt(value) : defaultValue;
 }
 
-bool FieldFlag(std::string_view value) { return SameText(Trim(value), "TRUE"); }
+bool FieldFlag(std::string_view value) {
+    return SameText(Trim(value), "TRUE");
+}
 
 std::string MakeField(std::string_view tag, std::string_view value) {
     return "<<" + std::string(tag) + ":" + std::string(value) + ">>";

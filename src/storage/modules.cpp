@@ -3,7 +3,9 @@
 #include "storage/cipher.h"
 #include "util/fileutils.h"
 
-TStringList ReadTextLines(std::string_view bytes) { return SplitLines(bytes); }
+TStringList ReadTextLines(std::string_view bytes) {
+    return SplitLines(bytes);
+}
 
 bool ReadFileLines(const std::string& fileName, TStringList& lines) {
     std::string bytes;

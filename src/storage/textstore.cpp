@@ -8,11 +8,15 @@ namespace {
 
 constexpr size_t kLiteralChunk = 64; // characters per line of a long literal
 
-bool Printable(unsigned char c) { return c >= 32 && c < 127; }
+bool Printable(unsigned char c) {
+    return c >= 32 && c < 127;
+}
 
 } // namespace
 
-void TFormListWriter::WriteListBegin() { FText += "("; }
+void TFormListWriter::WriteListBegin() {
+    FText += "(";
+}
 
 void TFormListWriter::WriteString(const std::string& s) {
     const std::string pad(static_cast<size_t>(FIndent), ' ');
@@ -43,10 +47,13 @@ void TFormListWriter::WriteString(const std::string& s) {
     if (quoted) FText += '\'';
 }
 
-void TFormListWriter::WriteListEnd() { FText += ")"; }
+void TFormListWriter::WriteListEnd() {
+    FText += ")";
+}
 
 void TFormListReader::SkipBlanks() {
-    while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= 32) ++FPos;
+    while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= 32)
+        ++FPos;
 }
 
 void TFormListReader::Fail(const char* what) const {
@@ -185,7 +192,8 @@ void ReadTextStoreForm(std::string_view form, const std::string& name, TVrnTextS
             throw EConvertError("The form description holds no text store \"" + name + "\"");
         at += property.size();
     }
-    while (at < form.size() && static_cast<unsigned char>(form[at]) <= 32) ++at;
+    while (at < form.size() && static_cast<unsigned char>(form[at]) <= 32)
+        ++at;
     if (at >= form.size() || form[at] != '=')
         throw EConvertError("The form description's property " + name + ".Storage.Storage has no value");
     TFormListReader reader(form.substr(at + 1));

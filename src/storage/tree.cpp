@@ -18,7 +18,8 @@ std::unique_ptr<TVrnDataObject> TVrnDataObjManager::MakeDataObject(const std::st
 
 int TVrnTreeItem::Level() const {
     int level = 0;
-    for (const TVrnTreeItem* p = FParent; p; p = p->FParent) ++level;
+    for (const TVrnTreeItem* p = FParent; p; p = p->FParent)
+        ++level;
     return level;
 }
 
@@ -81,7 +82,9 @@ int TVrnTreeItems::IndexOf(const TVrnTreeItem* node) const {
     return -1;
 }
 
-void TVrnTreeItems::Clear() { FItems.clear(); }
+void TVrnTreeItems::Clear() {
+    FItems.clear();
+}
 
 TVrnTreeItem* TVrnTreeItems::AddItem(TVrnTreeItem* parent, const std::string& text,
                                      std::unique_ptr<TVrnDataObject> data) {
@@ -116,7 +119,8 @@ void TVrnTreeItems::LoadFromStrings(const TStringList& lines) {
                 parent = previous;
             } else {
                 TVrnTreeItem* sibling = previous;
-                while (sibling->Level() > level) sibling = sibling->Parent();
+                while (sibling->Level() > level)
+                    sibling = sibling->Parent();
                 parent = sibling->Parent();
             }
         }
@@ -146,7 +150,9 @@ TBasicTreeManager::TBasicTreeManager(std::string fileName) : FFileName(std::move
 void TBasicTreeManager::SetScrambled(bool value) {
     FScrambled = value;
     if (value)
-        OnScrambleLine = [this](std::string& line, int32_t index, bool encode) { ScrambleLine(line, index, encode); };
+        OnScrambleLine = [this](std::string& line, int32_t index, bool encode) {
+            ScrambleLine(line, index, encode);
+        };
     else
         OnScrambleLine = nullptr;
 }

@@ -82,7 +82,8 @@ public:
     int IndexOf(const TVrnTreeItem* node) const;
     void Clear();
     // A new node: the parent's last child, or a root when parent is null.
-    TVrnTreeItem* AddItem(TVrnTreeItem* parent, const std::string& text, std::unique_ptr<TVrnDataObject> data);
+    TVrnTreeItem* AddItem(TVrnTreeItem* parent, const std::string& text,
+                          std::unique_ptr<TVrnDataObject> data);
 
     // Replaces the content by the tree the lines describe. ETreeViewError
     // "Invalid Node Level" for a line nested more than one level deeper than

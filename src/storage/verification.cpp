@@ -29,17 +29,22 @@ TVerificationHandlers& Handlers() {
 
 } // namespace
 
-void TVerificationManager::Register(TVerifiableObject& module) { FModules.push_back(&module); }
+void TVerificationManager::Register(TVerifiableObject& module) {
+    FModules.push_back(&module);
+}
 
 void TVerificationManager::Unregister(const TVerifiableObject& module) {
     FModules.erase(std::remove(FModules.begin(), FModules.end(), &module), FModules.end());
 }
 
-void TVerificationManager::Clear() { FModules.clear(); }
+void TVerificationManager::Clear() {
+    FModules.clear();
+}
 
 void TVerificationManager::FillList(TStringList& names) const {
     names.clear();
-    for (TVerifiableObject* m : FModules) names.push_back(m->GetName());
+    for (TVerifiableObject* m : FModules)
+        names.push_back(m->GetName());
 }
 
 TVerificationManager& VerificationManager() {
@@ -51,9 +56,13 @@ TVerificationHandlers SetVerificationHandlers(TVerificationHandlers handlers) {
     return std::exchange(Handlers(), std::move(handlers));
 }
 
-bool FailureShown() { return gFailureShown; }
+bool FailureShown() {
+    return gFailureShown;
+}
 
-void ResetFailureShown() { gFailureShown = false; }
+void ResetFailureShown() {
+    gFailureShown = false;
+}
 
 void FatalVerificationFailure() {
     if (gFailureShown) return;
@@ -92,6 +101,10 @@ bool TProgramSelfCheck::Verify() {
     return ok;
 }
 
-std::string TProgramSelfCheck::GetName() { return "Program Integrity Self-Check"; }
+std::string TProgramSelfCheck::GetName() {
+    return "Program Integrity Self-Check";
+}
 
-std::string TProgramSelfCheck::RunningProgramFile() { return ProgramFilePath(); }
+std::string TProgramSelfCheck::RunningProgramFile() {
+    return ProgramFilePath();
+}

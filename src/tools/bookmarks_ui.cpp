@@ -3,6 +3,7 @@
 #include "controls/look.h"
 
 #include "content/prophets.h"
+#include "content/stories.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnlistview.h"
@@ -10,7 +11,6 @@
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "platform/userdirs.h"
-#include "content/stories.h"
 #include "shell/msgdlg_ui.h"
 #include "tools/glossarywin_ui.h"
 #include "util/fileutils.h"
@@ -55,7 +55,8 @@ void PaintPending(size_t& line) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (UpperCase(a) == UpperCase(b)) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -66,8 +67,10 @@ bool FileExists(const std::string& path) {
 }
 
 void BringToFront(QWidget* w) {
-    if (w->isMinimized()) w->showNormal();
-    else w->show();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
     w->raise();
     w->activateWindow();
 }
@@ -136,7 +139,8 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     btnGo = button("Go", 50);
     btnGo->setToolTip(QStringLiteral("Goto Bookmark"));
     btnGo->setDefault(true);
-    for (TVrnButton* b : {btnImport, btnExport, btnClearAll, btnDelete}) b->setAutoDefault(false);
+    for (TVrnButton* b : {btnImport, btnExport, btnClearAll, btnDelete})
+        b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->setSpacing(6);
@@ -148,13 +152,10 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnGo);
     layout->addLayout(buttons);
 
-    connect(lsvBookmarks, &QTreeWidget::itemSelectionChanged, this,
-            Reported([this] { UpdateButtons(); }));
-    connect(lsvBookmarks, &QTreeWidget::itemDoubleClicked, this,
-            Reported([this] { GoToBookmark(); }));
-    connect(
-        lsvBookmarks, &QTreeWidget::itemChanged, this,
-        Reported([this](QTreeWidgetItem* item, int column) { lsvBookmarksEdited(item, column); }));
+    connect(lsvBookmarks, &QTreeWidget::itemSelectionChanged, this, Reported([this] { UpdateButtons(); }));
+    connect(lsvBookmarks, &QTreeWidget::itemDoubleClicked, this, Reported([this] { GoToBookmark(); }));
+    connect(lsvBookmarks, &QTreeWidget::itemChanged, this,
+            Reported([this](QTreeWidgetItem* item, int column) { lsvBookmarksEdited(item, column); }));
     connect(btnGo, &QPushButton::clicked, this, Reported([this] { GoToBookmark(); }));
     connect(btnDelete, &QPushButton::clicked, this, Reported([this] { DeleteBookmark(); }));
     connect(btnImport, &QPushButton::clicked, this, Reported([this] { ImportBookmarks(); }));
@@ -170,21 +171,30 @@ TfrmBookmarks::~TfrmBookmarks() {
     if (AppfrmBookmarks == this) AppfrmBookmarks = nullptr;
 }
 
-void TfrmBookmarks::SetScheme(TepScheme* scheme) { spnlName->SetScheme(scheme); }
+void TfrmBookmarks::SetScheme(TepScheme* scheme) {
+    spnlName->SetScheme(scheme);
+}
 
-std::string TfrmBookmarks::CollectionFile() { return UserDataFolder() + kCollectionName; }
-std::string TfrmBookmarks::BackupFile() { return UserDataFolder() + kBackupName; }
+std::string TfrmBookmarks::CollectionFile() {
+    return UserDataFolder() + kCollectionName;
+}
+std::string TfrmBookmarks::BackupFile() {
+    return UserDataFolder() + kBackupName;
+}
 
 std::string TfrmBookmarks::DamagedCopyName() {
     const std::string base = CollectionFile() + ".damaged";
     std::string name = base;
-    for (int i = 2; FileExists(name); ++i) name = base + "-" + std::to_string(i);
+    for (int i = 2; FileExists(name); ++i)
+        name = base + "-" + std::to_string(i);
     return name;
 }
 
 // Rows ---------------------------------------------------------------------
 
-int TfrmBookmarks::Count() const { return lsvBookmarks->ItemCount(); }
+int TfrmBookmarks::Count() const {
+    return lsvBookmarks->ItemCount();
+}
 
 TBookmark TfrmBookmarks::BookmarkAt(int row) const {
     TBookmark b;
@@ -193,14 +203,16 @@ TBookmark TfrmBookmarks::BookmarkAt(int row) const {
     b.Type = int32_t(reinterpret_cast<intptr_t>(lsvBookmarks->ItemDataAt(row)));
     b.Name = ToAnsi(item->text(0));
     b.Description = ToAnsi(item->text(2));
-    for (const QString& f : item->data(0, kFieldsRole).toStringList()) b.Fields.push_back(ToAnsi(f));
+    for (const QString& f : item->data(0, kFieldsRole).toStringList())
+        b.Fields.push_back(ToAnsi(f));
     return b;
 }
 
 std::vector<TBookmark> TfrmBookmarks::Bookmarks() const {
     std::vector<TBookmark> rows;
     rows.reserve(size_t(Count()));
-    for (int i = 0; i < Count(); ++i) rows.push_back(BookmarkAt(i));
+    for (int i = 0; i < Count(); ++i)
+        rows.push_back(BookmarkAt(i));
     return rows;
 }
 
@@ -223,7 +235,8 @@ void TfrmBookmarks::AppendRow(const TBookmark& b) {
 void TfrmBookmarks::SetRows(const std::vector<TBookmark>& rows) {
     TUpdating guard(FUpdating);
     lsvBookmarks->clear();
-    for (const TBookmark& b : rows) AppendRow(b);
+    for (const TBookmark& b : rows)
+        AppendRow(b);
 }
 
 // Files --------------------------------------------------------------------
@@ -234,7 +247,8 @@ void TfrmBookmarks::LoadBookmarks(const std::string& fileName) {
     TBookmarkReadResult r = ReadBookmarkFile(fileName, [&] { PaintPending(line); });
     if (r.Missing) throw EBookmarkFileError("The bookmark file \"" + fileName + "\" does not exist.");
     if (!r.Complete) throw EBookmarkFileError(r.Error);
-    for (const TBookmark& b : r.Bookmarks) AppendRow(b);
+    for (const TBookmark& b : r.Bookmarks)
+        AppendRow(b);
 }
 
 void TfrmBookmarks::SaveBookmarks(const std::string& fileName) {
@@ -255,7 +269,8 @@ void TfrmBookmarks::LoadCollection() {
         TBusyCursor busy;
         r = ReadBookmarkFile(CollectionFile(), [&] { PaintPending(line); });
     }
-    for (const TBookmark& b : r.Bookmarks) AppendRow(b);
+    for (const TBookmark& b : r.Bookmarks)
+        AppendRow(b);
     FSaved = Bookmarks();
     FLoaded = true;
     if (r.Complete) return;
@@ -349,7 +364,9 @@ void TfrmBookmarks::AddGlossaryTermBookmark(const std::string& term) {
 
 // The window ---------------------------------------------------------------
 
-void TfrmBookmarks::ShowBookmarks() { BringToFront(this); }
+void TfrmBookmarks::ShowBookmarks() {
+    BringToFront(this);
+}
 
 void TfrmBookmarks::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -384,14 +401,20 @@ void TfrmBookmarks::GoToBookmark() {
         if (!AppfrmMain || b.Fields.empty()) return;
         const std::string& target = b.Fields[0];
         int32_t p = 0, n = 0;
-        if (b.Type == btSubTopic && IsInteger(target)) p = StrToInt(target);
-        else if (b.Type == btSubTopic) ParseTopicLocation(target, p, n);
-        else ParseExcerptLocation(target, p, n);
+        if (b.Type == btSubTopic && IsInteger(target))
+            p = StrToInt(target);
+        else if (b.Type == btSubTopic)
+            ParseTopicLocation(target, p, n);
+        else
+            ParseExcerptLocation(target, p, n);
         // A target outside the book (an imported file's) names nothing.
         if (p < 1 || p > kProphetCount) return;
-        if (b.Type == btSubTopic && IsInteger(target)) AppfrmMain->SelectProphet(p);
-        else if (b.Type == btSubTopic) AppfrmMain->GoToSubTopic(p, n);
-        else AppfrmMain->GoToExcerpt(p, n);
+        if (b.Type == btSubTopic && IsInteger(target))
+            AppfrmMain->SelectProphet(p);
+        else if (b.Type == btSubTopic)
+            AppfrmMain->GoToSubTopic(p, n);
+        else
+            AppfrmMain->GoToExcerpt(p, n);
         AppfrmMain->BringToFront();
         break;
     }
@@ -448,7 +471,8 @@ void TfrmBookmarks::ImportBookmarks() {
     std::string path;
     if (!ChooseOpenFile(request, path)) return;
     if (SameFile(path, CollectionFile())) {
-        ShowMsgDlg(mkWarning, 164, mbOKOnly, kOwnCollectionText, "You can't import your own collection!", true);
+        ShowMsgDlg(mkWarning, 164, mbOKOnly, kOwnCollectionText, "You can't import your own collection!",
+                   true);
         return;
     }
     // All of the file or none of it: a line that is not a bookmark adds nothing.
@@ -470,8 +494,10 @@ void TfrmBookmarks::ExportBookmarks() {
         return;
     EnsureLoaded();
     // The collection itself is only ever written with its guard.
-    if (SameFile(path, CollectionFile())) SaveCollection();
-    else SaveBookmarks(path);
+    if (SameFile(path, CollectionFile()))
+        SaveCollection();
+    else
+        SaveBookmarks(path);
 }
 
 void TfrmBookmarks::ClearBookmarks() {

@@ -96,8 +96,8 @@ private:
     TFileDialogRequest FileRequest(const char* caption);
 
     bool FLoaded = false;
-    bool FCopyPending = false;   // the collection could not be read and is not copied yet
-    bool FUpdating = false;      // rows are being filled by the program, not edited
+    bool FCopyPending = false;     // the collection could not be read and is not copied yet
+    bool FUpdating = false;        // rows are being filled by the program, not edited
     std::vector<TBookmark> FSaved; // what the collection file holds
 };
 

@@ -2,16 +2,16 @@
 
 #include "controls/look.h"
 
+#include "app/appbase.h"
 #include "content/glossary.h"
+#include "content/spelling.h"
+#include "controls/controlutils.h"
 #include "controls/menustyles.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
-#include "controls/controlutils.h"
 #include "desktop/qtstrings_ui.h"
-#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
-#include "content/spelling.h"
 #include "util/strutils.h"
 
 #include <QApplication>
@@ -150,7 +150,6 @@ QWidget* TfrmGloss::BuildTopBar() {
     top->addSpacing(10);
     top->addWidget(btnWordQuery);
     return bar;
-
 }
 
 QWidget* TfrmGloss::BuildWordQuery(QWidget* parent) {
@@ -170,8 +169,8 @@ QWidget* TfrmGloss::BuildWordQuery(QWidget* parent) {
     row1->addWidget(chkCloseWordQry);
     auto* row2 = new QHBoxLayout;
     txtTerm2 = Edit(pnlWordQuery);
-    btnProperSpelling = Button("Find Proper Spelling", "Find the proper spelling of a word.", 130,
-                               pnlWordQuery);
+    btnProperSpelling =
+        Button("Find Proper Spelling", "Find the proper spelling of a word.", 130, pnlWordQuery);
     row2->addWidget(txtTerm2, 1);
     row2->addWidget(btnProperSpelling);
     auto* row3 = new QHBoxLayout;
@@ -188,7 +187,8 @@ QWidget* TfrmGloss::BuildWordQuery(QWidget* parent) {
 }
 
 void TfrmGloss::ConnectHandlers() {
-    ConnectReported(pmnuiCopyPrefSpelling, &QAction::triggered, this, [this] { pmnuiCopyPrefSpellingClick(); });
+    ConnectReported(pmnuiCopyPrefSpelling, &QAction::triggered, this,
+                    [this] { pmnuiCopyPrefSpellingClick(); });
     ConnectReported(lblPrefSpelling, &QWidget::customContextMenuRequested, this,
                     [this](const QPoint& pos) { pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos)); });
     ConnectReported(lbxTerms, &QListWidget::currentRowChanged, this, [this] { lbxTermsClick(); });
@@ -201,13 +201,14 @@ void TfrmGloss::ConnectHandlers() {
     ConnectReported(btnWordQuery, &QPushButton::clicked, this, [this] { btnWordQueryClick(); });
     ConnectReported(chkCloseWordQry, &QCheckBox::clicked, this, [this] { chkCloseWordQryClick(); });
     ConnectReported(btnProperSpelling, &QPushButton::clicked, this, [this] { btnProperSpellingClick(); });
-    ConnectReported(Browser, &TVrnHTML::HotSpotClick, this, [this](const std::string& link) { BrowserHotSpotClick(link); });
+    ConnectReported(Browser, &TVrnHTML::HotSpotClick, this,
+                    [this](const std::string& link) { BrowserHotSpotClick(link); });
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {
         e->installEventFilter(this);
         ConnectReported(e, &QLineEdit::returnPressed, this, [this] {
-                    if (TVrnButton* b = DefaultButton()) b->click();
-                });
+            if (TVrnButton* b = DefaultButton()) b->click();
+        });
     }
 }
 
@@ -235,7 +236,8 @@ void TfrmGloss::FillList() {
     FGlossary->FillTerms(terms);
     QSignalBlocker block(lbxTerms);
     lbxTerms->clear();
-    for (const std::string& t : terms) lbxTerms->addItem(FromAnsi(t));
+    for (const std::string& t : terms)
+        lbxTerms->addItem(FromAnsi(t));
 }
 
 void TfrmGloss::FormShow() {
@@ -297,15 +299,25 @@ void TfrmGloss::ShowTerm(bool withoutHistory) {
     if (!withoutHistory) FHistory.Add(ToAnsi(headword));
 }
 
-void TfrmGloss::lbxTermsClick() { ShowTerm(false); }
+void TfrmGloss::lbxTermsClick() {
+    ShowTerm(false);
+}
 
-void TfrmGloss::btnLookUpClick() { lbxTermsClick(); }
+void TfrmGloss::btnLookUpClick() {
+    lbxTermsClick();
+}
 
-void TfrmGloss::txtTermKeyUp() { SelectByPrefix(txtTerm, lbxTerms); }
+void TfrmGloss::txtTermKeyUp() {
+    SelectByPrefix(txtTerm, lbxTerms);
+}
 
-void TfrmGloss::txtTermEnter() { SetDefaultButton(btnLookUp); }
+void TfrmGloss::txtTermEnter() {
+    SetDefaultButton(btnLookUp);
+}
 
-void TfrmGloss::txtTerm2Enter() { SetDefaultButton(btnProperSpelling); }
+void TfrmGloss::txtTerm2Enter() {
+    SetDefaultButton(btnProperSpelling);
+}
 
 void TfrmGloss::SetDefaultButton(TVrnButton* button) {
     btnLookUp->setDefault(button == btnLookUp);

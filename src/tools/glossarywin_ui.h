@@ -32,8 +32,7 @@ class TfrmGloss : public QWidget {
     Q_OBJECT
 public:
     // The glossary is the main window's; the scheme colours the title strip.
-    explicit TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme = nullptr,
-                       QWidget* parent = nullptr);
+    explicit TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme = nullptr, QWidget* parent = nullptr);
     ~TfrmGloss() override;
 
     void SetGlossary(TGlossaryHelper* glossary) { FGlossary = glossary; }

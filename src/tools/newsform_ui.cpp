@@ -2,10 +2,10 @@
 
 #include "controls/look.h"
 
+#include "controls/controlutils.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrntreeview.h"
-#include "controls/controlutils.h"
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "platform/uihooks.h"
@@ -33,7 +33,8 @@ QIcon NewsIcon(int index) {
 
 } // namespace
 
-TfrmNews::TfrmNews(QWidget* parent) : QWidget(parent, Qt::Window), FManager(std::make_unique<TNewsManager>()) {
+TfrmNews::TfrmNews(QWidget* parent)
+    : QWidget(parent, Qt::Window), FManager(std::make_unique<TNewsManager>()) {
     setObjectName("frmNews");
     if (!frmNews) frmNews = this;
     setWindowTitle("Tarnwick Direct");
@@ -122,7 +123,9 @@ void TfrmNews::ShowIfConnected() {
     btnUpdateClick();
 }
 
-void TfrmNews::ApplyHotTrackColor(const QColor& colour) { trvNews->SetHotTrackColor(colour); }
+void TfrmNews::ApplyHotTrackColor(const QColor& colour) {
+    trvNews->SetHotTrackColor(colour);
+}
 
 void TfrmNews::ApplyScheme(TepScheme* scheme) {
     spnlName->SetScheme(scheme);

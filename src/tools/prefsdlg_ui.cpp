@@ -2,12 +2,13 @@
 
 #include "controls/look.h"
 
+#include "app/appbase.h"
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
-#include "app/appbase.h"
 #include "shell/msgdlg_ui.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
-#include <QApplication>
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +64,8 @@ class TCheckItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const QWidget* widget = opt.widget;
@@ -84,9 +85,9 @@ public:
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->setPen(QPen(Qt::black, 2));
             const QRectF r = QRectF(box).adjusted(3, 3, -3, -3);
-            painter->drawPolyline(QPolygonF({QPointF(r.left(), r.center().y()),
-                                             QPointF(r.left() + r.width() * 0.4, r.bottom()),
-                                             QPointF(r.right(), r.top())}));
+            painter->drawPolyline(
+                QPolygonF({QPointF(r.left(), r.center().y()), QPointF(r.left() + r.width() * 0.4, r.bottom()),
+                           QPointF(r.right(), r.top())}));
         }
         painter->restore();
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
@@ -165,7 +166,8 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     btnCancel->SetModalResult(mrCancel);
     btnDefaults = new TVrnButton("Defaults", pnlRightBtns);
     btnDefaults->setGeometry(6, 245, 75, 24);
-    for (TVrnButton* b : {btnOK, btnCancel, btnDefaults}) b->setFont(ProgramFont(8));
+    for (TVrnButton* b : {btnOK, btnCancel, btnDefaults})
+        b->setFont(ProgramFont(8));
     connect(btnOK, &QPushButton::clicked, this, Reported([this] { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Reported([this] { btnCancelClick(); }));
     connect(btnDefaults, &QPushButton::clicked, this, Reported([this] { btnDefaultsClick(); }));
@@ -258,7 +260,9 @@ void TfrmPrefsDlg::btnOKClick() {
     ApplyToMainWindow(StoredPrefs());
 }
 
-void TfrmPrefsDlg::btnCancelClick() { ApplyToMainWindow(StoredPrefs()); }
+void TfrmPrefsDlg::btnCancelClick() {
+    ApplyToMainWindow(StoredPrefs());
+}
 
 void TfrmPrefsDlg::reject() {
     // Escape and the window's close undo the preview as Cancel does.

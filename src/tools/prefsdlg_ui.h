@@ -67,7 +67,7 @@ private:
 };
 
 // The colour (0x00BBGGRR) of each swatch, Green to Silver.
-inline constexpr std::array<uint32_t, 6> kSwatchColours = {7379826, 7314842, 10002284,
+inline constexpr std::array<uint32_t, 6> kSwatchColours = {7379826,  7314842,  10002284,
                                                            10521216, 11573157, 10921638};
 
 // The program's preferences dialog, once created (null before and after).

@@ -4,9 +4,9 @@
 
 #include "app/appbase.h"
 #include "controls/vrnbutton.h"
-#include "net/recitation.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
+#include "net/recitation.h"
 #include "shell/msgdlg_ui.h"
 
 #include <QCheckBox>
@@ -46,7 +46,8 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(456, 364);
     FillBackground(this, Qt::black);
 
-    lblHeading = Placed(HeadingLabel(this, "REMOTE QUR'AN RECITATION", {10, true, Qt::white, true}), {12, 10, 330, 20});
+    lblHeading = Placed(HeadingLabel(this, "REMOTE QUR'AN RECITATION", {10, true, Qt::white, true}),
+                        {12, 10, 330, 20});
     Shape1 = new QFrame(this);
     Shape1->setGeometry(12, 33, 334, 3);
     Shape1->setStyleSheet("background: white;");
@@ -57,15 +58,14 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
     chkRemoteAudio = new QCheckBox("Enable Remote Qur'an Recitation", this);
     chkRemoteAudio->setGeometry(12, 112, 334, 20);
     chkRemoteAudio->setFont(ProgramFont(8, true));
-    {
-        SetTextColour(chkRemoteAudio, Qt::white);
-    }
+    { SetTextColour(chkRemoteAudio, Qt::white); }
     chkRemoteAudio->setCursor(Qt::PointingHandCursor);
     chkRemoteAudio->setToolTip(kExplanation);
 
     pnlRemoteAudio = Placed(ColourPanel(this, Qt::black), {12, 138, 334, 64});
     pnlRemoteAudio->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblServer = Placed(HeadingLabel(pnlRemoteAudio, "Recitation Server: ", {8, false, Qt::white, true}), {8, 6, 200, 16});
+    lblServer = Placed(HeadingLabel(pnlRemoteAudio, "Recitation Server: ", {8, false, Qt::white, true}),
+                       {8, 6, 200, 16});
     txtRAServer = new QLineEdit(pnlRemoteAudio);
     txtRAServer->setGeometry(8, 26, 208, 24);
     txtRAServer->setFont(ProgramFont(8));
@@ -74,7 +74,9 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
 
     pnlTempFiles = Placed(ColourPanel(this, Qt::black), {12, 210, 334, 142});
     pnlTempFiles->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblTempFiles = Placed(HeadingLabel(pnlTempFiles, "Temporary Files Location (Directory)", {8, false, Qt::white, true}), {8, 6, 318, 16});
+    lblTempFiles = Placed(
+        HeadingLabel(pnlTempFiles, "Temporary Files Location (Directory)", {8, false, Qt::white, true}),
+        {8, 6, 318, 16});
     lblDiskCacheDir = new QLabel("C:\\Program Files\\Tarnwick\\Ostravel 2\\RemoteAudioCache\\", pnlTempFiles);
     lblDiskCacheDir->setGeometry(8, 26, 318, 72);
     lblDiskCacheDir->setFont(ProgramFont(8, true));
@@ -87,7 +89,8 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
         QPalette lp = lblDiskCacheDir->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             lp.setColor(group, QPalette::Window, LookColour(kColourLightGrey));
-            lp.setColor(group, QPalette::WindowText, group == QPalette::Disabled ? QColor(0x80, 0x80, 0x80) : Qt::black);
+            lp.setColor(group, QPalette::WindowText,
+                        group == QPalette::Disabled ? QColor(0x80, 0x80, 0x80) : Qt::black);
         }
         lblDiskCacheDir->setPalette(lp);
     }
@@ -146,7 +149,9 @@ void TfrmRemoteAudioDlg::ReadControls() {
     FWorking.RemoteAudioServer = ToAnsi(txtRAServer->text());
 }
 
-void TfrmRemoteAudioDlg::VrnButton2Click() { txtRAServer->setText(FromAnsi(DefaultPrefs().RemoteAudioServer)); }
+void TfrmRemoteAudioDlg::VrnButton2Click() {
+    txtRAServer->setText(FromAnsi(DefaultPrefs().RemoteAudioServer));
+}
 
 void TfrmRemoteAudioDlg::VrnButton3Click() {
     TFileDialogRequest request;

@@ -9,8 +9,8 @@
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
-#include "pages/composer.h"
 #include "desktop/qtstrings_ui.h"
+#include "pages/composer.h"
 #include "shell/msgdlg_ui.h"
 #include "util/strutils.h"
 
@@ -35,7 +35,9 @@ constexpr int kHitRole = Qt::UserRole + 1;  // index into the results' hits, -1 
 constexpr int kHtmlRole = Qt::UserRole + 2; // the row as rich text
 constexpr int kLimitPerKind = 100;
 
-QString Escape(const std::string& utf8) { return QString::fromUtf8(utf8).toHtmlEscaped(); }
+QString Escape(const std::string& utf8) {
+    return QString::fromUtf8(utf8).toHtmlEscaped();
+}
 
 // A snippet's hits marked in the rich text of a row.
 QString SnippetHtml(const std::string& snippet) {
@@ -73,7 +75,8 @@ public:
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         int depth = 0;
-        for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) ++depth;
+        for (QModelIndex i = index.parent(); i.isValid(); i = i.parent())
+            ++depth;
         opt.rect.setWidth(FTree->viewport()->width() - FTree->indentation() * (depth + 1));
         QTextDocument doc;
         Prepare(doc, opt, index);
@@ -120,7 +123,8 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     spnlName = new TepSchemePanel(this);
     spnlName->setFixedHeight(30);
     if (scheme) spnlName->SetScheme(scheme);
-    lblWinName = HeadingLabel(spnlName, QStringLiteral("Search the Stories, Documents, Glossary and Qur'an"), {10, true});
+    lblWinName = HeadingLabel(spnlName, QStringLiteral("Search the Stories, Documents, Glossary and Qur'an"),
+                              {10, true});
     auto* head = new QHBoxLayout(spnlName);
     head->setContentsMargins(12, 0, 12, 0);
     head->addWidget(lblWinName);
@@ -152,7 +156,8 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    auto* hint = HeadingLabel(this, QStringLiteral("Enter or a double-click opens the page at the hit."), {7, false, kSilver});
+    auto* hint = HeadingLabel(this, QStringLiteral("Enter or a double-click opens the page at the hit."),
+                              {7, false, kSilver});
     buttons->addWidget(hint, 1);
     btnClose = new TVrnButton(QStringLiteral("Close"), this);
     btnClose->setFixedSize(75, 25);
@@ -208,7 +213,8 @@ void TfrmSearch::ConnectHandlers() {
     // some styles give a single click.
     ConnectReported(trvResults, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     trvResults->installEventFilter(this);
-    ConnectReported(trvResults, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); });
+    ConnectReported(trvResults, &QTreeWidget::currentItemChanged, this,
+                    [this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); });
 }
 
 TfrmSearch::~TfrmSearch() {
@@ -231,9 +237,13 @@ void TfrmSearch::SetModules(TQuranHelper* quran, TGlossaryHelper* glossary) {
     FGlossary = glossary;
 }
 
-void TfrmSearch::SetScheme(TepScheme* scheme) { spnlName->SetScheme(scheme); }
+void TfrmSearch::SetScheme(TepScheme* scheme) {
+    spnlName->SetScheme(scheme);
+}
 
-void TfrmSearch::SetStatus(const QString& text) { lblStatus->setText(text); }
+void TfrmSearch::SetStatus(const QString& text) {
+    lblStatus->setText(text);
+}
 
 void TfrmSearch::ShowSearch() {
     show();
@@ -292,8 +302,11 @@ void TfrmSearch::FillResults(const QString& query) {
         if (n > kLimitPerKind) cut = true;
         if (n == 0) continue;
         if (!counts.isEmpty()) counts += QStringLiteral(", ");
-        counts += QStringLiteral("%1 in the %2").arg(n).arg(
-            k == 2 ? QStringLiteral("glossary") : QString::fromUtf8(SearchKindCaption(static_cast<TSearchKind>(k))).toLower());
+        counts +=
+            QStringLiteral("%1 in the %2")
+                .arg(n)
+                .arg(k == 2 ? QStringLiteral("glossary")
+                            : QString::fromUtf8(SearchKindCaption(static_cast<TSearchKind>(k))).toLower());
     }
     counts.replace(QStringLiteral("the qur'an"), QStringLiteral("the Qur'an"));
     SetStatus(QStringLiteral("%1 %2 for %3: %4.%5")
@@ -318,7 +331,8 @@ void TfrmSearch::FillResults(const QString& query) {
         if (static_cast<int>(h.Kind) != kind) {
             kind = static_cast<int>(h.Kind);
             kindItem = new QTreeWidgetItem(trvResults);
-            groupRow(kindItem, QString::fromUtf8(SearchKindCaption(h.Kind)), FResults.Counts[static_cast<size_t>(kind)]);
+            groupRow(kindItem, QString::fromUtf8(SearchKindCaption(h.Kind)),
+                     FResults.Counts[static_cast<size_t>(kind)]);
             kindItem->setExpanded(true);
             groupItem = nullptr;
             group.clear();
@@ -338,7 +352,8 @@ void TfrmSearch::FillResults(const QString& query) {
         }
         auto* item = new QTreeWidgetItem(parent);
         item->setData(0, kHitRole, static_cast<int>(i));
-        item->setData(0, kHtmlRole, QStringLiteral("<b>%1</b><br>%2").arg(Escape(h.Title), SnippetHtml(h.Snippet)));
+        item->setData(0, kHtmlRole,
+                      QStringLiteral("<b>%1</b><br>%2").arg(Escape(h.Title), SnippetHtml(h.Snippet)));
         item->setText(0, QString::fromUtf8(h.Title));
     }
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -404,7 +419,8 @@ void TfrmSearch::ShowPreview(const TSearchHit* hit, bool whole) {
     std::string html = head + "<B>" + ToAnsi(Escape(where)) + "</B><BR><BR>";
     QString snippet = SnippetHtml(hit->Snippet);
     Preview->ClearPage();
-    Preview->LoadFromString(html + ToAnsi(snippet) + "<BR><BR><FONT COLOR=#606060 SIZE=2>Press Enter to open the page.</FONT></FONT>");
+    Preview->LoadFromString(html + ToAnsi(snippet) +
+                            "<BR><BR><FONT COLOR=#606060 SIZE=2>Press Enter to open the page.</FONT></FONT>");
 }
 
 void TfrmSearch::OpenSelected() {

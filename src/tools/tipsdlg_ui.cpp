@@ -2,12 +2,12 @@
 
 #include "controls/look.h"
 
+#include "app/prefs.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "app/prefs.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,7 +18,9 @@
 #include <random>
 
 // Outside any namespace, as the resource initialiser needs.
-static void InitToolsResources() { Q_INIT_RESOURCE(tools); }
+static void InitToolsResources() {
+    Q_INIT_RESOURCE(tools);
+}
 
 TfrmTipsDlg* frmTipsDlg = nullptr;
 
@@ -29,9 +31,7 @@ std::string TipsFormDescription() {
     return f.readAll().toStdString();
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
     setObjectName("frmTipsDlg");
@@ -88,7 +88,8 @@ TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
     btnR3 = new TVrnButton("Close", Panel1);
     btnR3->setGeometry(325, 8, 75, 24);
     btnR3->SetModalResult(mrOk);
-    for (TVrnButton* b : {btnPrev, btnNext, btnR3}) b->setFont(ProgramFont(8));
+    for (TVrnButton* b : {btnPrev, btnNext, btnR3})
+        b->setFont(ProgramFont(8));
 
     connect(btnPrev, &QPushButton::clicked, this, Reported([this] { btnPrevClick(); }));
     connect(btnNext, &QPushButton::clicked, this, Reported([this] { btnNextClick(); }));

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,8 +43,8 @@ bool MatchMask(const char* mask, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        if (*mask == '?' || (*mask != '*' && UpperCase(std::string(1, *mask)) ==
-                                                 UpperCase(std::string(1, *name)))) {
+        if (*mask == '?' ||
+            (*mask != '*' && UpperCase(std::string(1, *mask)) == UpperCase(std::string(1, *name)))) {
             ++mask;
             ++name;
         } else if (*mask == '*') {
@@ -57,7 +57,8 @@ bool MatchMask(const char* mask, const char* name) {
             return false;
         }
     }
-    while (*mask == '*') ++mask;
+    while (*mask == '*')
+        ++mask;
     return *mask == '\0';
 }
 
@@ -98,7 +99,9 @@ bool IsProtectedFolder(const std::string& folder) {
     return false;
 }
 
-const std::string& ProgramFolder() { return ProgramFolderRef(); }
+const std::string& ProgramFolder() {
+    return ProgramFolderRef();
+}
 
 void SetProgramFolder(const std::string& folder) {
     std::string f = folder;
@@ -242,8 +245,8 @@ TCrcResult ReadCrc(const std::string& fileName, int64_t offset) {
 
 std::string SignatureText(uint32_t crc, uint64_t n) {
     uint32_t n32 = static_cast<uint32_t>(n);
-    return ToBase(32, crc) + "-" + ReverseText(ToBase(22, n32)) + "=" +
-           ReverseText(ToBase(18, crc)) + "-" + ReverseText(ToBase(14, n32));
+    return ToBase(32, crc) + "-" + ReverseText(ToBase(22, n32)) + "=" + ReverseText(ToBase(18, crc)) + "-" +
+           ReverseText(ToBase(14, n32));
 }
 
 std::string FileSignature(const std::string& fileName, int64_t offset) {
@@ -364,7 +367,8 @@ void RemoveStaleTempFiles(const std::string& fileName) {
         std::string_view digits = name.substr(prefix.size());
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
         const pid_t pid = pid_t(std::stol(std::string(digits)));
-        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) unlink((folder + "/" + std::string(name)).c_str());
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            unlink((folder + "/" + std::string(name)).c_str());
     }
     closedir(dir);
 }

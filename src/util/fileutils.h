@@ -27,8 +27,14 @@ std::string DropTrailingBackslash(const std::string& path);
 int64_t FileByteCount(const std::string& fileName);
 
 // Attribute set for ListFolder.
-enum : unsigned { faReadOnly = 1, faHidden = 2, faSysFile = 4, faDirectory = 16, faArchive = 32,
-                  faAnyFile = 63 };
+enum : unsigned {
+    faReadOnly = 1,
+    faHidden = 2,
+    faSysFile = 4,
+    faDirectory = 16,
+    faArchive = 32,
+    faAnyFile = 63
+};
 bool ListFolder(const std::string& mask, unsigned attributes, TStringList& names);
 // True for folders no deletion may empty: an empty name (it would read as the
 // root), the root and the user's home folder, however they are written.

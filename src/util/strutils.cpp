@@ -8,14 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
-char UpAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char LowAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
+char UpAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char LowAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 } // namespace
 
@@ -30,7 +34,6 @@ int PosFrom(std::string_view sub, std::string_view text, int start) {
     size_t p = text.find(sub, static_cast<size_t>(start - 1));
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
-
 
 int FindWholeWord(std::string_view word, std::string_view text, bool caseSensitive) {
     if (word.empty()) return -1;
@@ -53,8 +56,7 @@ int FindWholeWord(std::string_view word, std::string_view text, bool caseSensiti
     }
 }
 
-int FindFrom(std::string_view word, std::string_view text, int start, bool wholeWord,
-             bool caseSensitive) {
+int FindFrom(std::string_view word, std::string_view text, int start, bool wholeWord, bool caseSensitive) {
     if (start < 0) start = 0;
     if (static_cast<size_t>(start) >= text.size()) return -1;
     std::string_view tail = text.substr(static_cast<size_t>(start));
@@ -87,9 +89,13 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool SameTextTrimmed(std::string_view a, std::string_view b) { return SameText(Trim(a), Trim(b)); }
+bool SameTextTrimmed(std::string_view a, std::string_view b) {
+    return SameText(Trim(a), Trim(b));
+}
 
-bool IsYes(std::string_view text) { return text == "Y"; }
+bool IsYes(std::string_view text) {
+    return text == "Y";
+}
 
 int IndexOfSameText(const TStringList& list, std::string_view text) {
     for (size_t i = 0; i < list.size(); ++i)
@@ -117,8 +123,12 @@ std::string TextBetween(std::string_view text, std::string_view open, std::strin
     return std::string(text.substr(start, b - start));
 }
 
-char FirstChar(std::string_view text) { return text.empty() ? '\0' : text.front(); }
-char LastChar(std::string_view text) { return text.empty() ? '\0' : text.back(); }
+char FirstChar(std::string_view text) {
+    return text.empty() ? '\0' : text.front();
+}
+char LastChar(std::string_view text) {
+    return text.empty() ? '\0' : text.back();
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText) {
     if (oldText.empty()) return std::string(text);
@@ -139,7 +149,9 @@ std::string ReplaceAll(std::string_view text, std::string_view oldText, std::str
     return out;
 }
 
-std::string RemoveAll(std::string_view text, std::string_view sub) { return ReplaceAll(text, sub, ""); }
+std::string RemoveAll(std::string_view text, std::string_view sub) {
+    return ReplaceAll(text, sub, "");
+}
 
 std::string ReverseText(std::string_view text) {
     std::string r(text.rbegin(), text.rend());
@@ -172,7 +184,8 @@ std::string DoubleQuoted(std::string_view text) {
 
 std::string PadLeft(std::string_view text, int width, char pad) {
     std::string_view t = text;
-    while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsBlank(t.front()))
+        t.remove_prefix(1);
     std::string r(t);
     int len = static_cast<int>(text.size());
     if (width > len) {
@@ -183,14 +196,17 @@ std::string PadLeft(std::string_view text, int width, char pad) {
     return r;
 }
 
-std::string ZeroPad(int value, int width) { return PadLeft(std::to_string(value), width, '0'); }
+std::string ZeroPad(int value, int width) {
+    return PadLeft(std::to_string(value), width, '0');
+}
 
 TStringList SplitLines(std::string_view text) {
     TStringList lines;
     size_t i = 0, n = text.size();
     while (i < n) {
         size_t j = i;
-        while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+        while (j < n && text[j] != '\r' && text[j] != '\n')
+            ++j;
         lines.emplace_back(text.substr(i, j - i));
         if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n')
             i = j + 2;
@@ -217,10 +233,13 @@ TStringList SplitTrimmed(std::string_view text, std::string_view delimiter) {
     return list;
 }
 
-TStringList SplitCommas(std::string_view text) { return SplitTrimmed(text, ","); }
+TStringList SplitCommas(std::string_view text) {
+    return SplitTrimmed(text, ",");
+}
 
 void TrimAllItems(TStringList& list) {
-    for (auto& s : list) s = Trim(s);
+    for (auto& s : list)
+        s = Trim(s);
 }
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
@@ -297,26 +316,34 @@ std::string ToBase(int base, uint32_t value) {
     return r;
 }
 
-int CompareInt(int a, int b) { return a == b ? 0 : (a < b ? -1 : 1); }
+int CompareInt(int a, int b) {
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
 
-int Negate(int value) { return value == 0 ? 0 : -value; }
+int Negate(int value) {
+    return value == 0 ? 0 : -value;
+}
 
 std::string Trim(std::string_view text) {
     size_t a = 0, b = text.size();
-    while (a < b && IsBlank(text[a])) ++a;
-    while (b > a && IsBlank(text[b - 1])) --b;
+    while (a < b && IsBlank(text[a]))
+        ++a;
+    while (b > a && IsBlank(text[b - 1]))
+        --b;
     return std::string(text.substr(a, b - a));
 }
 
 std::string UpperCase(std::string_view text) {
     std::string r(text);
-    for (auto& c : r) c = UpAscii(c);
+    for (auto& c : r)
+        c = UpAscii(c);
     return r;
 }
 
 std::string LowerCase(std::string_view text) {
     std::string r(text);
-    for (auto& c : r) c = LowAscii(c);
+    for (auto& c : r)
+        c = LowAscii(c);
     return r;
 }
 
@@ -333,8 +360,6 @@ std::string FontTag(std::string_view face, std::string_view size, std::string_vi
 
 std::string HtmlColor(uint32_t color) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
-                  (color >> 16) & 0xFF);
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     return buf;
 }
-

@@ -13,8 +13,7 @@ using TStringList = std::vector<std::string>;
 bool Contains(std::string_view sub, std::string_view text);
 int PosFrom(std::string_view sub, std::string_view text, int start);
 int FindWholeWord(std::string_view word, std::string_view text, bool caseSensitive);
-int FindFrom(std::string_view word, std::string_view text, int start, bool wholeWord,
-             bool caseSensitive);
+int FindFrom(std::string_view word, std::string_view text, int start, bool wholeWord, bool caseSensitive);
 bool IsWordDelimiter(char c);
 bool SameTextTrimmed(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
@@ -66,4 +65,3 @@ std::string HtmlColor(uint32_t color);
 
 // Files
 void SaveTextToFile(std::string_view text, const std::string& fileName);
-

@@ -1,10 +1,10 @@
+#include "app/prefs.h"
 #include "platform/profile.h"
 #include "platform/userdirs.h"
-#include "app/prefs.h"
+#include "support/scoped.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 #include "util/strutils.h"
-#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ bool StartsText(std::string_view prefix, std::string_view line) {
 
 int CountText(const std::string& text, const std::string& sub) {
     int n = 0;
-    for (size_t at = text.find(sub); at != std::string::npos; at = text.find(sub, at + sub.size())) ++n;
+    for (size_t at = text.find(sub); at != std::string::npos; at = text.find(sub, at + sub.size()))
+        ++n;
     return n;
 }
 
@@ -144,7 +145,8 @@ TEST_F(PrefsTest, WritesThroughASymlinkKeepingTheMode) {
     EXPECT_TRUE(fs::is_symlink(SettingsFileName()));
     TIniFile ini(target);
     EXPECT_TRUE(ini.ReadBool("General", "Maximise", false));
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PrefsTest, ReadOnlyFileIsNotReplaced) {
@@ -211,7 +213,8 @@ TEST_F(PrefsTest, FullDiskKeepsThePreviousFile) {
     std::ifstream in(SettingsFileName(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), previous);
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(home_ + "/config")) ++files;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(home_ + "/config"))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

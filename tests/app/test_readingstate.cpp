@@ -1,6 +1,6 @@
-#include "pages/pagelocation.h"
 #include "app/prefs.h"
 #include "app/readingstate.h"
+#include "pages/pagelocation.h"
 #include "support/scoped.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,11 @@ TEST(PageLocation, RoundTripsAndRefusesWhatItDoesNotWrite) {
         {TPageLocation::Document, "MDOC_Intro", 0, 321},
         {TPageLocation::Story, {}, 29, 98765},
     };
-    for (const auto& l : samples) EXPECT_EQ(ParsePageLocation(FormatPageLocation(l)), l);
+    for (const auto& l : samples)
+        EXPECT_EQ(ParsePageLocation(FormatPageLocation(l)), l);
     EXPECT_EQ(FormatPageLocation({}), "");
-    for (const char* bad : {"", "story:0@1", "story:30@1", "story:7", "story:7@-1", "story:x@1",
-                            "doc:@1", "welcome@", "page:1@1", "story:7@99999999999"})
+    for (const char* bad : {"", "story:0@1", "story:30@1", "story:7", "story:7@-1", "story:x@1", "doc:@1",
+                            "welcome@", "page:1@1", "story:7@99999999999"})
         EXPECT_EQ(ParsePageLocation(bad).Page, TPageLocation::None) << bad;
 }
 

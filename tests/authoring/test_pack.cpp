@@ -1,19 +1,19 @@
 // halvora-pack, run as the author runs it, checked with the reader's own code.
 #include "content/surahs.h"
-#include "util/bytes.h"
 #include "platform/pe.h"
 #include "platform/resources.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "storage/tree.h"
+#include "util/bytes.h"
 #include "util/fileutils.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -57,7 +57,8 @@ Result Pack(const std::string& args, const TempDir& dir) {
     if (!p) return r;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     int status = pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.err = Read(errFile);
@@ -66,22 +67,25 @@ Result Pack(const std::string& args, const TempDir& dir) {
 
 std::string Joined(const TStringList& lines) {
     std::string s;
-    for (const auto& l : lines) s += l + "\n";
+    for (const auto& l : lines)
+        s += l + "\n";
     return s;
 }
 
 // Plain sources with every kind of line ending, empty lines, Windows-1252
 // letters and TABs, and a last line without an ending.
-const std::string kStory = "<[The Call]>\r\n<P>Caf\xE9 \"quoted\" text\tand a tab</P>\n\n<<11:25-49>>\r++\r\nlast";
-const TStringList kStoryLines{"<[The Call]>", "<P>Caf\xE9 \"quoted\" text\tand a tab</P>", "", "<<11:25-49>>",
-                              "++", "last"};
+const std::string kStory =
+    "<[The Call]>\r\n<P>Caf\xE9 \"quoted\" text\tand a tab</P>\n\n<<11:25-49>>\r++\r\nlast";
+const TStringList kStoryLines{
+    "<[The Call]>", "<P>Caf\xE9 \"quoted\" text\tand a tab</P>", "", "<<11:25-49>>", "++", "last"};
 const std::string kQuran = "Al-Fatiha\n1|In the name of God\n2|Praise be \xB7 to God\n";
 
 } // namespace
 
 TEST(Pack, ScrambleTextInvertsUnscramble) {
     std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
     EXPECT_EQ(UnscrambleText(ScrambleText(all)), all);
     EXPECT_EQ(ScrambleText(UnscrambleText(all)), all);
     EXPECT_NE(ScrambleText("abc"), "abc");
@@ -97,7 +101,8 @@ TEST(Pack, LinesRoundTrip) {
     ASSERT_TRUE(ReadFileLines(d / "story.dbx", stored));
     ASSERT_EQ(stored.size(), kStoryLines.size());
     EXPECT_EQ(Read(d / "story.dbx").substr(stored[0].size(), 2), "\r\n");
-    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(DecipherText(stored[i], static_cast<int32_t>(i)), kStoryLines[i]);
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(DecipherText(stored[i], static_cast<int32_t>(i)), kStoryLines[i]);
     r = Pack("unpack story.dbx", d);
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, Joined(kStoryLines));
@@ -144,7 +149,8 @@ TEST(Pack, DllRoundTripEncipheredAndScrambled) {
     ASSERT_EQ(r.rc, 0) << r.err;
     std::string hv1;
     ASSERT_TRUE(stories.ReadResource("HV1", "HVDATA", hv1));
-    EXPECT_EQ(r.out, "HVDATA/HV1\t" + std::to_string(hv1.size()) + "\nHVDATA/HV2\t" + std::to_string(raw.size()) + "\n");
+    EXPECT_EQ(r.out, "HVDATA/HV1\t" + std::to_string(hv1.size()) + "\nHVDATA/HV2\t" +
+                         std::to_string(raw.size()) + "\n");
 }
 
 TEST(Pack, UnpackMainDocumentsCountsHeaderAndBodyApart) {
@@ -174,7 +180,8 @@ TEST(Pack, TreeFiles) {
     EXPECT_EQ(index.Item(2)->Text, "Building it");
     EXPECT_EQ(index.Item(2)->Level(), 2);
     EXPECT_EQ(dynamic_cast<TVrnStrObj*>(index.Item(1)->Data.get())->Value, "003+001");
-    EXPECT_EQ(Pack("unpack QIndex.dbx", d).out, "Nooh\t003\n The Ark\t003+001\n  Building it\n The Flood\nHud\t004\n");
+    EXPECT_EQ(Pack("unpack QIndex.dbx", d).out,
+              "Nooh\t003\n The Ark\t003+001\n  Building it\n The Flood\nHud\t004\n");
 
     Write(d / "bad.txt", "a\n b\n   c\n");
     r = Pack("tree bad.txt bad.dbx", d);
@@ -199,7 +206,11 @@ TEST(Pack, BadInputFailsWithAMessage) {
     TempDir d;
     Write(d / "p.txt", "x");
     Write(d / "junk.dll", "MZ but nothing more");
-    struct Case { std::string args; int rc; std::string message; };
+    struct Case {
+        std::string args;
+        int rc;
+        std::string message;
+    };
     const Case cases[] = {
         {"", 2, "usage:"},
         {"frobnicate", 2, "unknown command"},
@@ -265,14 +276,16 @@ namespace {
 
 // A translation JSON of the source's layout: 114 surahs, every verse "S:V",
 // with the texts given for a few verses.
-std::string TranslationJson(const std::map<std::string, std::string>& texts, const std::string& key = "translation") {
+std::string TranslationJson(const std::map<std::string, std::string>& texts,
+                            const std::string& key = "translation") {
     std::string json = "[";
     for (int s = 1; s <= 114; ++s) {
         json += std::string(s > 1 ? "," : "") + "{\"id\":" + std::to_string(s) + ",\"verses\":[";
         for (int v = 1; v <= VerseCount(s); ++v) {
             std::string ref = std::to_string(s) + ":" + std::to_string(v);
             auto it = texts.find(ref);
-            json += std::string(v > 1 ? "," : "") + "{\"" + key + "\":\"" + (it != texts.end() ? it->second : ref) + "\"}";
+            json += std::string(v > 1 ? "," : "") + "{\"" + key + "\":\"" +
+                    (it != texts.end() ? it->second : ref) + "\"}";
         }
         json += "]}";
     }
@@ -312,7 +325,8 @@ TEST(PackQuran, CorrectionsAreAppliedAndAStaleOneFails) {
     std::filesystem::remove(d / "QDATA.txt");
     r = Pack("quran q.json QDATA.txt --corrections stale.txt", d);
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.err.find("stale.txt:2: \"Allah 's\" is no longer in verse 2:105"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stale.txt:2: \"Allah 's\" is no longer in verse 2:105"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(d / "QDATA.txt"));
 
     // Another source's layout names its own text key.
@@ -329,7 +343,9 @@ TEST(PackQuran, CorrectionsAreAppliedAndAStaleOneFails) {
 TEST(PackQuran, FaultyCorrectionEntriesAreReportedWithTheirLine) {
     TempDir d;
     Write(d / "q.json", TranslationJson({}));
-    struct Case { std::string entry, message; };
+    struct Case {
+        std::string entry, message;
+    };
     const Case cases[] = {
         {"18:71 al-Khidh r al-Khidhr", "fixes.txt:2: expected VERSE | TEXT IN THE SOURCE | TEXT PACKED"},
         {"18:111 | a | b", "fixes.txt:2: not a verse of the Qur'an: 18:111"},
@@ -374,7 +390,8 @@ TEST(Pack, DllPacksItemsInAnyOrder) {
     TempDir d;
     Write(d / "empty.txt", "");
     Write(d / "x1.txt", "abcdefg");
-    for (const char* args : {"dll z.dll HVDATA HV2=empty.txt HV1=x1.txt", "dll z.dll HVDATA HV1=x1.txt HV2=empty.txt"}) {
+    for (const char* args :
+         {"dll z.dll HVDATA HV2=empty.txt HV1=x1.txt", "dll z.dll HVDATA HV1=x1.txt HV2=empty.txt"}) {
         Result r = Pack(args, d);
         ASSERT_EQ(r.rc, 0) << args << ": " << r.err;
         r = Pack("unpack z.dll HV1", d);

@@ -19,13 +19,17 @@ protected:
         root_ = mkdtemp(tmpl);
         folder_ = root_ + "/site";
         fs::create_directories(folder_ + "/Quran_RAM");
-        Write(folder_ + "/news.txt", "<[Tarnwick Direct - Data Service]>\r\nhttp://n/\r\n1<|>http://n/1<|>One\r\n");
-        Write(folder_ + "/sites.txt", "<[Tarnwick Direct - Data Service]>\r\nhttp://s/\r\nfaq<|>Questions\r\n");
+        Write(folder_ + "/news.txt",
+              "<[Tarnwick Direct - Data Service]>\r\nhttp://n/\r\n1<|>http://n/1<|>One\r\n");
+        Write(folder_ + "/sites.txt",
+              "<[Tarnwick Direct - Data Service]>\r\nhttp://s/\r\nfaq<|>Questions\r\n");
         Write(folder_ + "/Quran_RAM/Q001001.ram", "pnm://example/001001.ra\n");
         Write(root_ + "/secret.txt", "secret");
     }
     void TearDown() override { fs::remove_all(root_); }
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     std::string root_, folder_;
 };
 
@@ -62,7 +66,8 @@ TEST_F(ServeTest, RefusesPathsThatLeaveTheFolder) {
     for (const char* path : {"/Quran_RAM/../../secret.txt", "/Quran_RAM/..%2F..%2Fsecret.txt",
                              "/Quran_RAM/%2E%2E/%2E%2E/secret.txt", "/Quran_RAM/..", "/Quran_RAM/",
                              "/../secret.txt", "/Quran_RAM/%2Ftmp%2Fx"}) {
-        std::string reply = server.RawRequest(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        std::string reply = server.RawRequest(std::string("GET ") + path +
+                                              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(reply.find("secret"), std::string::npos) << path;
         EXPECT_TRUE(reply.rfind("HTTP/1.1 4", 0) == 0) << path << ": " << reply.substr(0, 40);
     }

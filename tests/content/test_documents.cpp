@@ -49,9 +49,7 @@ protected:
             [this](int ms) { pauses.push_back(ms); },
         });
     }
-    void TearDown() override {
-        SetMainDocHooks(oldHooks);
-    }
+    void TearDown() override { SetMainDocHooks(oldHooks); }
 
     // Writes a document the way the packer does, but built here step by step
     // from the cipher and the file signature, with the header taken as given
@@ -63,7 +61,8 @@ protected:
         WriteFileLines(bodyFile, storedBody);
         std::string sig = FileSignature(bodyFile);
         fs::remove(bodyFile);
-        for (auto& line : header) line = ReplaceAll(line, "{SIG}", sig);
+        for (auto& line : header)
+            line = ReplaceAll(line, "{SIG}", sig);
         for (size_t i = 0; i < header.size(); ++i)
             header[i] = EncipherText(header[i], static_cast<int32_t>(i));
         std::string path = dir + name;
@@ -118,7 +117,8 @@ TEST_F(DocumentsTest, PackerWritesWhatTheReaderReads) {
     TStringList stored;
     ASSERT_TRUE(ReadFileLines(packed, stored));
     int headerBytes = 0;
-    for (int i = 0; i < 8; ++i) headerBytes += static_cast<int>(stored[i].size()) + 2;
+    for (int i = 0; i < 8; ++i)
+        headerBytes += static_cast<int>(stored[i].size()) + 2;
     EXPECT_EQ(doc.HeaderSize, headerBytes);
     EXPECT_EQ(doc.ExpectedSignature, FileSignature(packed, headerBytes));
     EXPECT_EQ(Bytes(packed).substr(static_cast<size_t>(doc.HeaderSize)),
@@ -242,7 +242,8 @@ TEST_F(DocumentsTest, LoadAllSortsByPriorityAndSkipsDuplicatesAndDamage) {
     mgr.LoadAll();
     ASSERT_EQ(mgr.Count(), 4);
     std::vector<std::string> names;
-    for (int i = 0; i < mgr.Count(); ++i) names.push_back(Trim(UpperCase(mgr.Items(i).DocName)));
+    for (int i = 0; i < mgr.Count(); ++i)
+        names.push_back(Trim(UpperCase(mgr.Items(i).DocName)));
     EXPECT_EQ(names[0], "MDOC_ONE");
     EXPECT_EQ(names[1], "MDOC_SAME");
     EXPECT_EQ(names[2], "MDOC_FIVE");
@@ -273,7 +274,8 @@ TEST_F(DocumentsTest, BuiltInDocumentsAreListedOnceAndSortedAmongTheOthers) {
     EXPECT_EQ(mgr.Items(2).DocName, "MDOC_SOFTFEAT");
     EXPECT_EQ(mgr.Items(3).DocName, "MDOC_DISTRIBUTION");
     EXPECT_EQ(mgr.Items(4).DocName, "MDOC_LATE");
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(mgr.Items(i).BuiltIn);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(mgr.Items(i).BuiltIn);
     EXPECT_FALSE(mgr.Items(0).BuiltIn);
 
     EXPECT_EQ(mgr.IndexOfName("  mdoc_softfeat "), 2);
@@ -316,7 +318,8 @@ TEST_F(DocumentsTest, ManagerVerifyChecksEveryDocumentAndAlwaysPasses) {
 }
 
 TEST_F(DocumentsTest, ExpandPlaceholders) {
-    EXPECT_EQ(ExpandPlaceholders("<P>Nothing to change &lt;VER&gt;</P>"), "<P>Nothing to change &lt;VER&gt;</P>");
+    EXPECT_EQ(ExpandPlaceholders("<P>Nothing to change &lt;VER&gt;</P>"),
+              "<P>Nothing to change &lt;VER&gt;</P>");
     EXPECT_EQ(ExpandPlaceholders("<VER> and <VER>, not <ver>"), "1.5 and 1.5, not <ver>");
     std::string program = MainDocProgramFile();
     EXPECT_EQ(program.rfind(dir, 0), 0u);
@@ -344,7 +347,8 @@ TEST_F(DocumentsTest, SourceCheckNamesTheLineOfEachProblem) {
         {2, "<<SORT_PRIORITY:1>>|<<PL:FALSE>>|<<WORDHL:TRUE>>|<<FONT:x>>", "line 3: no font field"},
         {2, "<<SORT_PRIORITY:one>>|<<PL:FALSE>>|<<WORDHL:TRUE>>|<<FONT:x>>+",
          "line 3: the sort priority is not a whole number"},
-        {2, "<<SORT_PRIORITY:1>>|<<PL:maybe>>|<<WORDHL:TRUE>>|<<FONT:x>>+", "line 3: the PL: value \"maybe\""},
+        {2, "<<SORT_PRIORITY:1>>|<<PL:maybe>>|<<WORDHL:TRUE>>|<<FONT:x>>+",
+         "line 3: the PL: value \"maybe\""},
         {3, "<<D:never closed", "line 4: no description field"},
     };
     for (const auto& c : cases) {

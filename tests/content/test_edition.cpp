@@ -1,17 +1,17 @@
 // The sample edition as the build ships it: every module of the program
 // folder passes its own check and reads back whole, and the sources meet the
 // edition's minimums.
+#include "app/appbase.h"
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/prophets.h"
 #include "content/quran.h"
 #include "content/stories.h"
-#include "app/appbase.h"
 #include "storage/modules.h"
 #include "storage/tree.h"
 #include "support/edition_fixture.h"
-#include "util/fileutils.h"
 #include "support/scoped.h"
+#include "util/fileutils.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ class EditionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFailureShown();
-        oldHandlers_ = SetVerificationHandlers(
-            {[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
+        oldHandlers_ =
+            SetVerificationHandlers({[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
         AppfrmInit = &init_;
     }
     void TearDown() override {
@@ -44,7 +44,9 @@ TStringList Source(const std::string& rel) {
     return lines;
 }
 
-std::string StorySource(int n) { return std::string(n < 10 ? "stories/0" : "stories/") + std::to_string(n) + ".txt"; }
+std::string StorySource(int n) {
+    return std::string(n < 10 ? "stories/0" : "stories/") + std::to_string(n) + ".txt";
+}
 
 std::vector<std::string> ItalicTerms(const std::string& text) {
     std::vector<std::string> terms;
@@ -90,8 +92,8 @@ TEST_F(EditionTest, ModulesPassTheirChecksAndReadBackWhole) {
     OpenBuiltInDocuments(docs);
     docs.LoadAll();
     ASSERT_EQ(docs.Count(), 5);
-    const char* titles[] = {"Introduction", "Software Features", "Distribution",
-                            "Translator's Note", "Publisher's Note"};
+    const char* titles[] = {"Introduction", "Software Features", "Distribution", "Translator's Note",
+                            "Publisher's Note"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(docs.Items(i).Title, titles[i]);
         EXPECT_TRUE(docs.Items(i).Valid);
@@ -120,7 +122,8 @@ TEST_F(EditionTest, TranslationCorrectionsArePackedAndListed) {
     quran.Load();
     ASSERT_EQ(quran.Lines().size(), 6350u);
     std::string note;
-    for (const auto& line : Source("documents/TranslatorsNote.txt")) note += line + "\n";
+    for (const auto& line : Source("documents/TranslatorsNote.txt"))
+        note += line + "\n";
     int entries = 0;
     for (const auto& line : Source("translations/saheeh/corrections.txt")) {
         if (Trim(line).empty() || Trim(line)[0] == '#') continue;
@@ -130,7 +133,8 @@ TEST_F(EditionTest, TranslationCorrectionsArePackedAndListed) {
         std::string text = quran.VerseText(s, v);
         EXPECT_TRUE(Contains(f[2], text)) << f[0] << ": " << text;
         EXPECT_FALSE(Contains(f[1], text)) << f[0] << ": " << text;
-        EXPECT_TRUE(Contains("<TR><TD>" + f[0] + "</TD><TD>" + f[1] + "</TD><TD>" + f[2] + "</TD></TR>", note))
+        EXPECT_TRUE(
+            Contains("<TR><TD>" + f[0] + "</TD><TD>" + f[1] + "</TD><TD>" + f[2] + "</TD></TR>", note))
             << "the Translator's Note does not list " << line;
         ++entries;
     }
@@ -148,11 +152,12 @@ TEST_F(EditionTest, ThirdPartyNoticeIsInTheProgramFolderAndTheReadme) {
     ASSERT_TRUE(ReadFileBytes(ProgramFolder() + "ThirdPartyNotices.txt", shipped));
     ASSERT_TRUE(ReadFileBytes(std::string(HALVORA_SOURCE_DIR) + "/README.md", readme));
     EXPECT_EQ(shipped, notice);
-    for (const char* must : {"Saheeh International", "quran-json", "CC-BY-4.0",
-                             "Attribution-ShareAlike 4.0", "not a licence from the",
-                             "check the translation's terms", "Qt 6", "Crypto++", "zlib", "libjpeg-turbo"})
+    for (const char* must : {"Saheeh International", "quran-json", "CC-BY-4.0", "Attribution-ShareAlike 4.0",
+                             "not a licence from the", "check the translation's terms", "Qt 6", "Crypto++",
+                             "zlib", "libjpeg-turbo"})
         EXPECT_TRUE(Contains(must, notice)) << must;
-    EXPECT_TRUE(Contains(notice, readme)) << "the README's copy of the notice differs from share/ThirdPartyNotices.txt";
+    EXPECT_TRUE(Contains(notice, readme))
+        << "the README's copy of the notice differs from share/ThirdPartyNotices.txt";
 }
 
 TEST_F(EditionTest, SourcesMeetTheEditionsMinimums) {
@@ -187,7 +192,8 @@ TEST_F(EditionTest, SourcesMeetTheEditionsMinimums) {
     EXPECT_GE(markers, 150);
 
     std::string documents;
-    for (const char* name : {"Introduction", "SoftFeat", "Distribution", "TranslatorsNote", "PublishersNote"}) {
+    for (const char* name :
+         {"Introduction", "SoftFeat", "Distribution", "TranslatorsNote", "PublishersNote"}) {
         TStringList doc = Source(std::string("documents/") + name + ".txt");
         ASSERT_GT(doc.size(), 8u) << name;
         for (size_t i = 8; i < doc.size(); ++i) {

@@ -109,14 +109,15 @@ TEST_F(GlossaryTest, TermLineVariants) {
 }
 
 TEST_F(GlossaryTest, TableSizeIsHalfTheLinesOddCountsToTheNearestEven) {
-    const std::pair<int, int> sizes[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2},
+    const std::pair<int, int> sizes[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2},  {4, 2},  {5, 2},
                                          {6, 3}, {7, 4}, {9, 4}, {10, 5}, {11, 6}, {13, 6}};
-    for (auto [lines, entries] : sizes) EXPECT_EQ(GlossaryTableSize(lines), entries) << lines;
+    for (auto [lines, entries] : sizes)
+        EXPECT_EQ(GlossaryTableSize(lines), entries) << lines;
 
     // Nine lines: four entries, the last ones empty, and FillTerms lists them all.
     TStringList nine(kGlossary.begin(), kGlossary.begin() + 4);
-    nine.insert(nine.end(), {"second meaning replaces the first", "<<T:Ka'bah>>|<<O:Kaaba>>", "house",
-                             "more", "most"});
+    nine.insert(nine.end(),
+                {"second meaning replaces the first", "<<T:Ka'bah>>|<<O:Kaaba>>", "house", "more", "most"});
     TGlossaryHelper g = Loaded(nine);
     ASSERT_EQ(g.Count(), 4);
     TStringList terms = {"stale"};
@@ -160,23 +161,23 @@ TEST_F(GlossaryTest, MoreTermLinesThanRoomOrALeadingMeaningAreReadSafely) {
 TEST_F(GlossaryTest, FindTermMatchesHeadwordsAndAlternateSpellings) {
     TGlossaryHelper g = Loaded(kGlossary);
     const std::pair<const char*, int> cases[] = {
-        {"Salat", 0},   {"SALAT", 0},  {"salat", 0},      {"  Namaz ", 0}, {"solat", 0},
-        {"noah", 1},    {"Nooh", 1},   {"ka'bah", 2},     {"KAABA", 2},    {"jinn, jann, jaann", 3},
-        {"Jinn", -1},   {"Nuh,", -1},  {"Ayat", -1},      {"", -1},        {"   ", -1},
-        {" Salat", -1}, // headwords match without trimming
+        {"Salat", 0}, {"SALAT", 0},  {"salat", 0}, {"  Namaz ", 0},          {"solat", 0}, {"noah", 1},
+        {"Nooh", 1},  {"ka'bah", 2}, {"KAABA", 2}, {"jinn, jann, jaann", 3}, {"Jinn", -1}, {"Nuh,", -1},
+        {"Ayat", -1}, {"", -1},      {"   ", -1},  {" Salat", -1}, // headwords match without trimming
     };
-    for (auto [word, want] : cases) EXPECT_EQ(g.FindTerm(word), want) << "[" << word << "]";
+    for (auto [word, want] : cases)
+        EXPECT_EQ(g.FindTerm(word), want) << "[" << word << "]";
 }
 
 TEST_F(GlossaryTest, LookupWordNormalisesPossessivesAndPlurals) {
     TGlossaryHelper g = Loaded(kGlossary);
     const std::pair<const char*, int> cases[] = {
-        {"  Salat  ", 0}, {"Nooh's", 1},   {"Noah's", 1},   {"Ka'bah's", 2},  {"Salats", 0},
-        {"SALATS", 0},    {"Ayahs", 4},    {"AyahS", 4},    {"Ayah's", 4},    {"Allah", 5},
-        {"    ", -1},     {"", -1},        {"'s", -1},      {"s", -1},        {"Salatz", -1},
-        {"Salatss", -1},  {"Kaabas", 2},
+        {"  Salat  ", 0}, {"Nooh's", 1}, {"Noah's", 1},  {"Ka'bah's", 2}, {"Salats", 0}, {"SALATS", 0},
+        {"Ayahs", 4},     {"AyahS", 4},  {"Ayah's", 4},  {"Allah", 5},    {"    ", -1},  {"", -1},
+        {"'s", -1},       {"s", -1},     {"Salatz", -1}, {"Salatss", -1}, {"Kaabas", 2},
     };
-    for (auto [word, want] : cases) EXPECT_EQ(g.LookupWord(word), want) << "[" << word << "]";
+    for (auto [word, want] : cases)
+        EXPECT_EQ(g.LookupWord(word), want) << "[" << word << "]";
 }
 
 TEST_F(GlossaryTest, LookupsLoadTheFileOnFirstUseAndFillTermsDoesNot) {
@@ -205,8 +206,9 @@ TEST_F(GlossaryTest, ProperSpelling) {
         bool preferredUsed;
     };
     const Case cases[] = {
-        {"namaz", false, "Salat", false},  {"namaz", true, "Salat", false}, {"Noah", false, "Nooh", false},
-        {"Noah", true, "Nuh", true},       {"ayah", true, "Ayat", true},    {"Qiblah", true, "Qiblah", false},
+        {"namaz", false, "Salat", false},     {"namaz", true, "Salat", false},
+        {"Noah", false, "Nooh", false},       {"Noah", true, "Nuh", true},
+        {"ayah", true, "Ayat", true},         {"Qiblah", true, "Qiblah", false},
         {"  kaaba ", false, "Ka'bah", false},
     };
     for (const auto& c : cases) {
@@ -218,28 +220,26 @@ TEST_F(GlossaryTest, ProperSpelling) {
 
 TEST_F(GlossaryTest, TermPageLines) {
     TGlossaryHelper g = Loaded(kGlossary);
-    EXPECT_EQ(g.TermPage(0, 0x00FF8000),
-              "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#0080FF\">\r\n"
-              "<B>Salat</B>\r\n"
-              "<HR NOSHADE COLOR=Silver SIZE=1\r\n"
-              "</FONT>\r\n"
-              "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
-              "<B>Alternate Spellings</B><BR>\r\n"
-              "</FONT>\r\n"
-              "<I>Salah, Namaz,Solat</I><BR><BR>\r\n"
-              "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
-              "<BB><B>Meaning</B></BB><BR><BR>\r\n"
-              "The ritual prayer, offered five times a day.\r\n"
-              "</FONT>\r\n");
-    EXPECT_EQ(g.TermPage(5, 0x000000FF),
-              "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#FF0000\">\r\n"
-              "<B>Allah</B>\r\n"
-              "<HR NOSHADE COLOR=Silver SIZE=1\r\n"
-              "</FONT>\r\n"
-              "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
-              "<BB><B>Meaning</B></BB><BR><BR>\r\n"
-              "God.\r\n"
-              "</FONT>\r\n");
+    EXPECT_EQ(g.TermPage(0, 0x00FF8000), "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#0080FF\">\r\n"
+                                         "<B>Salat</B>\r\n"
+                                         "<HR NOSHADE COLOR=Silver SIZE=1\r\n"
+                                         "</FONT>\r\n"
+                                         "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
+                                         "<B>Alternate Spellings</B><BR>\r\n"
+                                         "</FONT>\r\n"
+                                         "<I>Salah, Namaz,Solat</I><BR><BR>\r\n"
+                                         "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
+                                         "<BB><B>Meaning</B></BB><BR><BR>\r\n"
+                                         "The ritual prayer, offered five times a day.\r\n"
+                                         "</FONT>\r\n");
+    EXPECT_EQ(g.TermPage(5, 0x000000FF), "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#FF0000\">\r\n"
+                                         "<B>Allah</B>\r\n"
+                                         "<HR NOSHADE COLOR=Silver SIZE=1\r\n"
+                                         "</FONT>\r\n"
+                                         "<FONT FACE=\"Verdana\" SIZE=\"1\" COLOR=\"Black\">\r\n"
+                                         "<BB><B>Meaning</B></BB><BR><BR>\r\n"
+                                         "God.\r\n"
+                                         "</FONT>\r\n");
     EXPECT_THROW(g.TermPage(6, 0), ERangeError);
 }
 
@@ -316,11 +316,13 @@ TEST_F(GlossaryTest, SourceCheckNamesTheLineOfEachProblem) {
         {{"<<T:A|<<O:x", "m"}, {"line 1: the headword has no closing \">>\""}},
         {{"<<T:A>>|<<O:x", "m"}, {"line 1: the alternate spellings have no closing \">>\""}},
         {{"<<T:A>>|<<O:x>>|<<RW:y", "m"}, {"line 1: the preferred spellings must end the line with \">>\""}},
-        {{"<<T:A>>|<<O:x>> trailing", "m"}, {"line 1: unexpected text after the alternate spellings:  trailing"}},
+        {{"<<T:A>>|<<O:x>> trailing", "m"},
+         {"line 1: unexpected text after the alternate spellings:  trailing"}},
         {{"x <<T:A>>|<<O:x>>", "m"}, {"line 1: a term line must start with \"<<T:\""}},
         {{"<<T:A[P]>>|<<O:x>>", "m"}, {"line 1: the marker \"[P]\" stands inside the headword"}},
         {{"<<t:A>>|<<O:x>>", "m"},
-         {"line 1: looks like a term line but has no \"<<T:\"", "line 2: a meaning line with no term line above it"}},
+         {"line 1: looks like a term line but has no \"<<T:\"",
+          "line 2: a meaning line with no term line above it"}},
         {{"<<T:A>>|<<O:x>>", "m", "<<T:a>>|<<O:y>>", "n"},
          {"line 3: the headword is already on line 1; this entry could never be found"}},
         {{}, {"line 1: the glossary is empty"}},
@@ -330,7 +332,8 @@ TEST_F(GlossaryTest, SourceCheckNamesTheLineOfEachProblem) {
         EXPECT_THROW(PackGlossary(c.lines), EConvertError);
     }
     // Well-formed variants pass.
-    EXPECT_TRUE(CheckGlossarySource({"<<T:A>>|<<O:>>[P]", "m", "[P]<<T:B>>|<<O:x, y>>|<<RW:z>>", "n"}).empty());
+    EXPECT_TRUE(
+        CheckGlossarySource({"<<T:A>>|<<O:>>[P]", "m", "[P]<<T:B>>|<<O:x, y>>|<<RW:z>>", "n"}).empty());
 }
 
 TEST_F(GlossaryTest, SampleEditionGlossaryPacksAndReads) {

@@ -16,7 +16,8 @@ TEST(Prophets, NamesAndBlessings) {
     EXPECT_EQ(ProphetBlessing(3, 1), "- Allah's Peace and Blessings be upon him");
     EXPECT_EQ(ProphetBlessing(3, 2), "");
     EXPECT_STREQ(kPeaceBeUponHim, " (Peace be upon him)");
-    for (int p = 1; p <= kProphetCount; ++p) EXPECT_EQ(ProphetBlessingForm(p), p == 16 ? 1 : 0) << p;
+    for (int p = 1; p <= kProphetCount; ++p)
+        EXPECT_EQ(ProphetBlessingForm(p), p == 16 ? 1 : 0) << p;
     for (int bad : {0, 30, -1}) {
         EXPECT_THROW(ProphetName(bad, 0), ERangeError);
         EXPECT_THROW(ProphetBlessing(bad, 0), ERangeError);
@@ -25,13 +26,17 @@ TEST(Prophets, NamesAndBlessings) {
 }
 
 TEST(Prophets, FindProphet) {
-    struct Case { const char* name; int32_t prophet; };
-    const Case cases[] = {
-        {"noah", 3}, {" Nooh ", 3}, {"Nooh [Noah]", 3}, {"NOOH [NOAH]", 3}, {"Noah (pbuh)", -1},
-        {"Ibrahim", 6}, {"abraham", 6}, {"Musa and Harun", 16}, {"Moses and Aaron", 16},
-        {"Musa", -1}, {"", -1}, {"Hud", 4}, {"Muhammad", 29}, {"Elyas", 18}, {"Isma'il", 7},
+    struct Case {
+        const char* name;
+        int32_t prophet;
     };
-    for (const Case& c : cases) EXPECT_EQ(FindProphet(c.name), c.prophet) << c.name;
+    const Case cases[] = {
+        {"noah", 3},    {" Nooh ", 3},  {"Nooh [Noah]", 3},     {"NOOH [NOAH]", 3},      {"Noah (pbuh)", -1},
+        {"Ibrahim", 6}, {"abraham", 6}, {"Musa and Harun", 16}, {"Moses and Aaron", 16}, {"Musa", -1},
+        {"", -1},       {"Hud", 4},     {"Muhammad", 29},       {"Elyas", 18},           {"Isma'il", 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindProphet(c.name), c.prophet) << c.name;
     for (int p = 1; p <= kProphetCount; ++p) {
         EXPECT_EQ(FindProphet(ProphetName(p, 0)), p);
         EXPECT_EQ(FindProphet(ProphetName(p, 2)), p);
@@ -39,17 +44,17 @@ TEST(Prophets, FindProphet) {
 }
 
 TEST(Prophets, ExcerptMarkers) {
-    struct Case { const char* line; TQuranVerseRange range; };
+    struct Case {
+        const char* line;
+        TQuranVerseRange range;
+    };
     const Case cases[] = {
-        {"<<2:255>>", {2, 255, 2, 255}},
-        {"<<7:11-25>>", {7, 11, 7, 25}},
-        {"  <<7:11-25>>  ", {7, 11, 7, 25}},
-        {"<<x:1>>", {0, 0, 0, 0}},
-        {"<<:1>>", {0, 0, 0, 0}},
-        {"<<12:>>", {0, 0, 0, 0}},
+        {"<<2:255>>", {2, 255, 2, 255}}, {"<<7:11-25>>", {7, 11, 7, 25}}, {"  <<7:11-25>>  ", {7, 11, 7, 25}},
+        {"<<x:1>>", {0, 0, 0, 0}},       {"<<:1>>", {0, 0, 0, 0}},        {"<<12:>>", {0, 0, 0, 0}},
         {"no marker", {0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseExcerptMarker(c.line), c.range) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseExcerptMarker(c.line), c.range) << c.line;
     EXPECT_THROW(ParseExcerptMarker("<<2:abc>>"), EConvertError);
     EXPECT_THROW(ParseExcerptMarker("<<2:1-z>>"), EConvertError);
 }

@@ -1,12 +1,12 @@
+#include "app/appbase.h"
 #include "content/quran.h"
 #include "platform/pe.h"
 #include "platform/uihooks.h"
-#include "app/appbase.h"
 #include "storage/cipher.h"
 #include "storage/tree.h"
+#include "support/edition_fixture.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
-#include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ TEST_F(QuranTest, LoadsAndReadsVerseLines) {
     EXPECT_EQ(q.VerseText(114, 6), "text 114:6");
     EXPECT_EQ(q.VerseTextByRef("002.255"), "text 2:255");
     EXPECT_THROW(q.VerseTextByRef("nonsense"), ERangeError);
-    EXPECT_EQ(q.VerseText(1, 8), "");  // the next surah's own line
-    EXPECT_EQ(q.VerseText(1, 9), "");  // verse 1 of surah 2: "1|" is not "9|"
+    EXPECT_EQ(q.VerseText(1, 8), ""); // the next surah's own line
+    EXPECT_EQ(q.VerseText(1, 9), ""); // verse 1 of surah 2: "1|" is not "9|"
     EXPECT_THROW(q.VerseText(0, 1), ERangeError);
     EXPECT_THROW(q.VerseText(115, 1), ERangeError);
     EXPECT_THROW(q.VerseText(114, 7), ERangeError);

@@ -1,7 +1,7 @@
 // The word spelling query over a small glossary file.
 #include "content/glossary.h"
-#include "support/edition_fixture.h"
 #include "content/spelling.h"
+#include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ class SpellingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteGlossary(folder_.Path() + "QGloss.dbx",
-                      {"<<T:Iblis>>|<<O:Eblis>>", "The one who refused.", "<<T:Nooh>>|<<O:Nuh, Noah>>|<<RW:Nuh>>",
-                       "The prophet of the ark."});
+                      {"<<T:Iblis>>|<<O:Eblis>>", "The one who refused.",
+                       "<<T:Nooh>>|<<O:Nuh, Noah>>|<<RW:Nuh>>", "The prophet of the ark."});
         glossary_ = std::make_unique<TGlossaryHelper>(folder_.Path() + "QGloss.dbx", "");
     }
     TFixtureFolder folder_;

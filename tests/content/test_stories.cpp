@@ -1,5 +1,5 @@
-#include "content/stories.h"
 #include "app/appbase.h"
+#include "content/stories.h"
 #include "support/edition_fixture.h"
 #include "util/errors.h"
 
@@ -19,9 +19,8 @@ protected:
 };
 
 TEST_F(StoriesTest, ReadsHeadingsExcerptsAndEmptyLines) {
-    auto h = Make({{3,
-                    {"  <[Call]>  ", "Text one.", "++", "<<2:255>>", "<[Ark]>", " <<7:11-12>> ",
-                     "<[The Flood]>"}}});
+    auto h = Make(
+        {{3, {"  <[Call]>  ", "Text one.", "++", "<<2:255>>", "<[Ark]>", " <<7:11-12>> ", "<[The Flood]>"}}});
     const TProphetStory& s = h->Story(3);
     ASSERT_TRUE(s.Loaded);
     EXPECT_EQ(s.Lines[0], "<[Call]>");
@@ -47,11 +46,10 @@ TEST_F(StoriesTest, ReadsHeadingsExcerptsAndEmptyLines) {
 TEST_F(StoriesTest, PageBodyAnchorsAndExcerptTables) {
     auto h = Make({{1, {"<[Creation]>", "Line.", "++", "<<2:30-31>>"}}});
     std::string body = h->StoryPageBody(1, false);
-    EXPECT_EQ(body,
-              "<BR><A NAME=SUBTOPIC_0></A><B>Creation</B><HR SIZE=1 NOSHADE COLOR=SILVER><BR>"
-              "Line.<BR><BR><A NAME=QREF_0></A><TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR>"
-              "<TD BGCOLOR=#F5F5EF><I><B>002.030</B> text 2:30<BR><BR><B>002.031</B> text 2:31"
-              "</I></TD></TR></TABLE><BR>");
+    EXPECT_EQ(body, "<BR><A NAME=SUBTOPIC_0></A><B>Creation</B><HR SIZE=1 NOSHADE COLOR=SILVER><BR>"
+                    "Line.<BR><BR><A NAME=QREF_0></A><TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0><TR>"
+                    "<TD BGCOLOR=#F5F5EF><I><B>002.030</B> text 2:30<BR><BR><B>002.031</B> text 2:31"
+                    "</I></TD></TR></TABLE><BR>");
     std::string linked = h->StoryPageBody(1, true);
     EXPECT_NE(linked.find("<A HREF=\"RAUDIO_002.030\"><IMG BORDER=\"0\" SRC=\"Audio.jpg\""),
               std::string::npos);
@@ -59,8 +57,7 @@ TEST_F(StoriesTest, PageBodyAnchorsAndExcerptTables) {
 }
 
 TEST_F(StoriesTest, DuplicateTitlesPrefixTitlesAndDuplicateMarkers) {
-    auto h = Make({{5,
-                    {"<[Camel]>", "<<7:73>>", "<[Camel]>", "<<7:73>>", "<[Cam]>"}},
+    auto h = Make({{5, {"<[Camel]>", "<<7:73>>", "<[Camel]>", "<<7:73>>", "<[Cam]>"}},
                    {6, {"<[Fire]>", "<<999:1>>", "<[Fire of Nimrod]>"}}});
     std::string body = h->StoryPageBody(5, false);
     // Both "Camel" headings get the first heading's anchor, the second none of its own.
@@ -98,8 +95,8 @@ TEST_F(StoriesTest, Outlines) {
 }
 
 TEST_F(StoriesTest, MissingResourceStopsLoadingWithOneReport) {
-    auto h = std::make_unique<TProphetsHelper>(
-        "HVModule.dll", quran_.get(), folder_.Write("HVModule.dll", "not a library"));
+    auto h = std::make_unique<TProphetsHelper>("HVModule.dll", quran_.get(),
+                                               folder_.Write("HVModule.dll", "not a library"));
     h->LoadAll();
     EXPECT_EQ(folder_.Reports, 1);
     EXPECT_FALSE(h->Story(1).Loaded);

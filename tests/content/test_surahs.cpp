@@ -16,7 +16,13 @@ TEST(Surahs, TableFiguresAndOffsetRule) {
     EXPECT_EQ(kQuranModuleLineCount, 6350);
     EXPECT_EQ(VerseCount(9), 129);
 
-    struct Row { int n; const char* name; const char* meaning; int verses; int offset; };
+    struct Row {
+        int n;
+        const char* name;
+        const char* meaning;
+        int verses;
+        int offset;
+    };
     const Row rows[] = {
         {1, "Al-Fatiha", "The Opening", 7, 0},
         {2, "Al-Baqara", "The Cow", 286, 8},
@@ -32,9 +38,13 @@ TEST(Surahs, TableFiguresAndOffsetRule) {
     };
     for (const Row& r : rows) {
         EXPECT_EQ(SurahTitle(r.n, 0), r.name);
-        if (r.meaning) { EXPECT_EQ(SurahTitle(r.n, 1), r.meaning); }
+        if (r.meaning) {
+            EXPECT_EQ(SurahTitle(r.n, 1), r.meaning);
+        }
         EXPECT_EQ(VerseCount(r.n), r.verses);
-        if (r.offset >= 0) { EXPECT_EQ(SurahLineOffset(r.n), r.offset); }
+        if (r.offset >= 0) {
+            EXPECT_EQ(SurahLineOffset(r.n), r.offset);
+        }
     }
 }
 
@@ -86,7 +96,11 @@ TEST(Surahs, VerseReferences) {
 }
 
 TEST(Surahs, FormatVerseRange) {
-    struct Case { TQuranVerseRange r; bool withSurah; const char* text; };
+    struct Case {
+        TQuranVerseRange r;
+        bool withSurah;
+        const char* text;
+    };
     const Case cases[] = {
         {{2, 255, 2, 255}, true, "002.255"},
         {{2, 255, 2, 255}, false, "255"},
@@ -97,7 +111,8 @@ TEST(Surahs, FormatVerseRange) {
         {{1, 800, 1, 1}, false, "001"},
         {{7, 11, 9, 25}, true, "007.011-025"}, // ToSurah is not written
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatVerseRange(c.r, c.withSurah), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatVerseRange(c.r, c.withSurah), c.text);
     EXPECT_TRUE(IsSingleVerse({3, 4, 3, 4}));
     EXPECT_FALSE(IsSingleVerse({3, 4, 3, 5}));
 }
@@ -109,5 +124,6 @@ TEST(Surahs, VerseAliasAndQuote) {
     EXPECT_EQ(VerseAlias("2.255"), "2.255");
     EXPECT_EQ(VerseAlias("002.256"), "002.256");
     EXPECT_STREQ(QuranQuoteFormat, "Al-Qur'an, %s (%s)\r\n%s");
-    EXPECT_EQ(FormatQuranQuote("002.255", SurahTitle(2, 2), "x"), "Al-Qur'an, 002.255 (Al-Baqara [The Cow])\r\nx");
+    EXPECT_EQ(FormatQuranQuote("002.255", SurahTitle(2, 2), "x"),
+              "Al-Qur'an, 002.255 (Al-Baqara [The Cow])\r\nx");
 }

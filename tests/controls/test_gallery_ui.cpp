@@ -9,8 +9,8 @@
 #include "desktop/pictures_ui.h"
 #include "desktop/qtstrings_ui.h"
 #include "shell/msgdlg_ui.h"
-#include "storage/verification.h"
 #include "shell/verifydlg_ui.h"
+#include "storage/verification.h"
 
 #include <gtest/gtest.h>
 
@@ -133,16 +133,15 @@ TEST(Gallery, ControlKitAndArtwork) {
         return banner;
     });
     html->SetLinkColors(QColor(0x2B, 0x77, 0x7D), QColor(0x2B, 0x77, 0x7D));
-    html->LoadFromString(
-        "<html><body bgcolor=\"#000000\" text=\"#FFFFFF\"><A NAME=\"TOP\"></A>"
-        "<table width=\"100%\"><tr><td><img src=\"Border.bmp\"></td>"
-        "<td align=\"right\"><img src=\"Welcome1.jpg\"></td></tr></table>"
-        "<table><tr><td><img src=\"Welcome2.jpg\"></td><td valign=\"top\">"
-        "<font face=\"Verdana\" size=\"2\" color=\"#FFFFFF\"><b>Adam [Adam]</b><br>"
-        "The first of the prophets. <a href=\"PROF_1\">Read his story</a>.<br><br>"
-        "<img src=\"Audio.jpg\"> <a href=\"RAUDIO_002.030\">002.030</a> "
-        "<font color=\"#C0C0C0\">And when your Lord said to the angels...</font></font>"
-        "</td></tr></table></body></html>");
+    html->LoadFromString("<html><body bgcolor=\"#000000\" text=\"#FFFFFF\"><A NAME=\"TOP\"></A>"
+                         "<table width=\"100%\"><tr><td><img src=\"Border.bmp\"></td>"
+                         "<td align=\"right\"><img src=\"Welcome1.jpg\"></td></tr></table>"
+                         "<table><tr><td><img src=\"Welcome2.jpg\"></td><td valign=\"top\">"
+                         "<font face=\"Verdana\" size=\"2\" color=\"#FFFFFF\"><b>Adam [Adam]</b><br>"
+                         "The first of the prophets. <a href=\"PROF_1\">Read his story</a>.<br><br>"
+                         "<img src=\"Audio.jpg\"> <a href=\"RAUDIO_002.030\">002.030</a> "
+                         "<font color=\"#C0C0C0\">And when your Lord said to the angels...</font></font>"
+                         "</td></tr></table></body></html>");
 
     const QString out = QStringLiteral(HALVORA_BUILD_DIR "/gallery.png");
     QImage shot = form.grab().toImage();
@@ -158,7 +157,7 @@ TEST(Gallery, ControlKitAndArtwork) {
         QSize size;
     };
     const Pic pics[] = {
-        {"Splash.jpg", {507, 281}},   {"About.png", {353, 81}},     {"Bismillah1.png", {50, 35}},
+        {"Splash.jpg", {507, 281}},    {"About.png", {353, 81}},    {"Bismillah1.png", {50, 35}},
         {"Bismillah2.png", {121, 24}}, {"Welcome1.jpg", {497, 56}}, {"Welcome2.jpg", {450, 224}},
         {"Audio.png", {19, 16}},       {"SmBorder.png", {48, 5}},
     };
@@ -178,10 +177,12 @@ TEST(Gallery, ControlKitAndArtwork) {
         EXPECT_EQ(img.size(), pic.size) << pic.name;
         place(img, img.width() < 60 ? 3 : 1);
     }
-    for (int i = 0; i < 6; ++i) place(BannerPicture(i));
-    for (int i = 0; i < 6; ++i) place(WallpaperTile(i));
-    for (const char* icon : {"Status0", "Status1", "Status2", "Tree0", "Tree1", "Tree2", "News0", "News1",
-                             "News2", "News3"}) {
+    for (int i = 0; i < 6; ++i)
+        place(BannerPicture(i));
+    for (int i = 0; i < 6; ++i)
+        place(WallpaperTile(i));
+    for (const char* icon :
+         {"Status0", "Status1", "Status2", "Tree0", "Tree1", "Tree2", "News0", "News1", "News2", "News3"}) {
         QImage img = Artwork(QString::fromLatin1(icon) + QStringLiteral(".png"));
         EXPECT_EQ(img.size(), QSize(16, 16)) << icon;
         place(img, 3);
@@ -211,10 +212,11 @@ TEST(Gallery, Dialogs) {
     int msgWindowHeight = 0;
     {
         TScopedDialogSeam seam{{[&](QDialog& d) -> std::optional<int> {
-            msgShot = d.grab().toImage();
-            msgWindowHeight = d.frameGeometry().height();
-            return mrOk;
-        }, {}}};
+                                    msgShot = d.grab().toImage();
+                                    msgWindowHeight = d.frameGeometry().height();
+                                    return mrOk;
+                                },
+                                {}}};
         ShowMsgDlg(msg, mkConfirmation, 184, mbYesNoCancel,
                    "Do you want to copy the text of this page to the clipboard?\r\n\r\nThe page holds 42 "
                    "Qur'an excerpts.",
@@ -234,10 +236,12 @@ TEST(Gallery, Dialogs) {
     auto* scheme = new TepScheme(&form);
     scheme->SetSchemeStore(store);
     TVerificationManager manager;
-    std::vector<TNamed> modules = {TNamed("Program Integrity Self-Check"), TNamed("Main Documents Module"),
-                                   TNamed("Internal Qur'an Translation"), TNamed("Prophets Biographies Module"),
-                                   TNamed("Remote Audio Recitation Module"), TNamed("Glossary Module")};
-    for (auto& m : modules) manager.Register(m);
+    std::vector<TNamed> modules = {
+        TNamed("Program Integrity Self-Check"),   TNamed("Main Documents Module"),
+        TNamed("Internal Qur'an Translation"),    TNamed("Prophets Biographies Module"),
+        TNamed("Remote Audio Recitation Module"), TNamed("Glossary Module")};
+    for (auto& m : modules)
+        manager.Register(m);
     TfrmVerifydlg dlg(nullptr, scheme, &manager);
     TStringList names;
     manager.FillList(names);

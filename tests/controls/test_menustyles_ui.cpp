@@ -60,7 +60,8 @@ TEST(MenuStyle, TextPositionWithStripeAndImage) {
         bool stripe, image;
         int origin;
     };
-    for (Case c : {Case{false, false, 14}, Case{true, false, 18}, Case{false, true, 36}, Case{true, true, 40}}) {
+    for (Case c :
+         {Case{false, false, 14}, Case{true, false, 18}, Case{false, true, 36}, Case{true, true, 40}}) {
         TestStyle s;
         s.LeftStripe = c.stripe;
         Drawn d = Draw(s, QStringLiteral("E&xit"), c.image, false, false, Qt::white);
@@ -114,13 +115,15 @@ TEST(MenuStyle, SelectedDisabledAndSeparatorLooks) {
 
     // A thin separator: one line across the middle (top 5 + 20 div 2 = 15).
     Drawn thin = Draw(s, QStringLiteral("-"), false, false, true, Qt::white);
-    for (int x : {14, 100, 209}) EXPECT_EQ(thin.img.pixelColor(x, 15), QColor(0xC0, 0xC0, 0xC0)) << x;
+    for (int x : {14, 100, 209})
+        EXPECT_EQ(thin.img.pixelColor(x, 15), QColor(0xC0, 0xC0, 0xC0)) << x;
     EXPECT_EQ(thin.img.pixelColor(100, 14), QColor(Qt::black));
     EXPECT_EQ(thin.img.pixelColor(100, 16), QColor(Qt::black));
     EXPECT_EQ(thin.textLeft, -1); // no caption: no dash above the line
     s.ThickSeperator = true;
     Drawn thick = Draw(s, QStringLiteral("-"), false, false, true, Qt::white);
-    for (int y : {5, 15, 24}) EXPECT_EQ(thick.img.pixelColor(100, y), QColor(0xC0, 0xC0, 0xC0)) << y;
+    for (int y : {5, 15, 24})
+        EXPECT_EQ(thick.img.pixelColor(100, y), QColor(0xC0, 0xC0, 0xC0)) << y;
 }
 
 TEST(MenuStyle, CaptionsSitInTheMiddleOfTheirRows) {

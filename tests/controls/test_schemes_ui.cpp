@@ -20,7 +20,8 @@ QImage Strip() {
     QImage img(48, 5, QImage::Format_RGB32);
     for (int i = 0; i < 8; ++i)
         for (int x = 0; x < 6; ++x)
-            for (int y = 0; y < 5; ++y) img.setPixelColor(i * 6 + x, y, kPiece[i]);
+            for (int y = 0; y < 5; ++y)
+                img.setPixelColor(i * 6 + x, y, kPiece[i]);
     return img;
 }
 
@@ -28,7 +29,8 @@ QImage Strip() {
 QImage Tile(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) img.setPixelColor(x, y, QColor(0, 100 + x, 100 + y));
+        for (int y = 0; y < h; ++y)
+            img.setPixelColor(x, y, QColor(0, 100 + x, 100 + y));
     return img;
 }
 

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QMouseEvent>
 #include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 
 namespace {
 
@@ -15,8 +15,8 @@ const QColor kBorder(0, 0, 255), kLight(0, 255, 0), kShadow(255, 0, 255), kHot(2
 
 struct Face {
     QColor topLeft, topRight, bottomLeft, bottomRight;
-    QColor inside;      // a pixel of the face away from frame and caption
-    QColor caption;     // the brightest caption pixel
+    QColor inside;  // a pixel of the face away from frame and caption
+    QColor caption; // the brightest caption pixel
 };
 
 Face Render(TVrnButton& b) {
@@ -66,7 +66,8 @@ protected:
 
 TEST_F(ButtonTest, NormalLookIsBlackWithOutlineAndSilverCaption) {
     Face f = Render(b);
-    for (QColor c : {f.topLeft, f.topRight, f.bottomLeft, f.bottomRight}) EXPECT_EQ(c, kBorder);
+    for (QColor c : {f.topLeft, f.topRight, f.bottomLeft, f.bottomRight})
+        EXPECT_EQ(c, kBorder);
     EXPECT_EQ(f.inside, QColor(Qt::black));
     EXPECT_EQ(f.caption, QColor(0xC0, 0xC0, 0xC0));
 }
@@ -78,7 +79,7 @@ TEST_F(ButtonTest, HotTrackedRaisedFrameAndHighlightCaptionThenBackToSilver) {
     Enter(b);
     Face f = Render(b);
     EXPECT_EQ(f.topLeft, kLight);
-    EXPECT_EQ(f.topRight, kLight);   // the light top edge is drawn last
+    EXPECT_EQ(f.topRight, kLight); // the light top edge is drawn last
     EXPECT_EQ(f.bottomLeft, kLight);
     EXPECT_EQ(f.bottomRight, kShadow);
     EXPECT_EQ(f.inside, QColor(Qt::black));

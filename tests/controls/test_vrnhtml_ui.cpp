@@ -4,8 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> Column(const TVrnListView& lv, int column) {
     std::vector<std::string> out;
-    for (int i = 0; i < lv.ItemCount(); ++i) out.push_back(lv.ItemText(i, column));
+    for (int i = 0; i < lv.ItemCount(); ++i)
+        out.push_back(lv.ItemText(i, column));
     return out;
 }
 
@@ -53,7 +54,8 @@ TEST(ListView, SortingNumbersAsNumbersAndTheClickStates) {
     for (const Case& c : cases) {
         TVrnListView lv;
         lv.SetColumns({"Caption", "Value"}, {80, 80});
-        for (const char* v : c.values) lv.AddDelimited(std::string("x|") + v, nullptr);
+        for (const char* v : c.values)
+            lv.AddDelimited(std::string("x|") + v, nullptr);
         std::vector<std::string> descending(c.ascending.rbegin(), c.ascending.rend());
         // First and second clicks ascend, then the order alternates.
         lv.ColumnClick(1);

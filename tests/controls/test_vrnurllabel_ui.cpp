@@ -110,7 +110,8 @@ TEST(TreeView, HotItemDrawnInHotTrackColour) {
         QImage img = tree.grab().toImage();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == c;
         return n;
     };
     EXPECT_EQ(count(QColor(255, 0, 0)), 0);
@@ -150,9 +151,12 @@ TEST(TreeView, HotAndSelectedShowOneLook) {
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = row.left(); x <= std::min(row.right(), img.width() - 1); ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (c == bar) ++onBar;
-            else if (c == QColor(Qt::white)) ++text;
-            else ++other;
+            if (c == bar)
+                ++onBar;
+            else if (c == QColor(Qt::white))
+                ++text;
+            else
+                ++other;
         }
     EXPECT_EQ(other, 0);
     EXPECT_GT(text, 10);

@@ -18,11 +18,12 @@ TFileDialogRequest Request(const char* caption, const char* fileName = "") {
 
 TEST(DialogSeam, FileDialogsAnsweredWithoutAScreen) {
     std::vector<TFileDialogKind> asked;
-    TScopedDialogSeam seam{{{}, [&](TFileDialogKind kind, const TFileDialogRequest& r) -> std::optional<std::string> {
-        asked.push_back(kind);
-        if (r.Caption == QLatin1String("Cancel me")) return std::nullopt;
-        return "/tmp/" + r.FileName.toStdString();
-    }}};
+    TScopedDialogSeam seam{
+        {{}, [&](TFileDialogKind kind, const TFileDialogRequest& r) -> std::optional<std::string> {
+             asked.push_back(kind);
+             if (r.Caption == QLatin1String("Cancel me")) return std::nullopt;
+             return "/tmp/" + r.FileName.toStdString();
+         }}};
     std::string path = "unchanged";
     EXPECT_TRUE(ChooseSaveFile(Request("Export", "Mine.sbk"), path));
     EXPECT_EQ(path, "/tmp/Mine.sbk");
@@ -31,23 +32,25 @@ TEST(DialogSeam, FileDialogsAnsweredWithoutAScreen) {
     EXPECT_EQ(path, "unchanged");
     EXPECT_TRUE(ChooseFolder(Request("Cache folder"), path));
     EXPECT_EQ(asked, (std::vector<TFileDialogKind>{TFileDialogKind::Save, TFileDialogKind::Open,
-                                                    TFileDialogKind::Folder}));
+                                                   TFileDialogKind::Folder}));
 }
 
 TEST(DialogSeam, ModalAnswerAndRestore) {
     QDialog dlg;
     {
         TScopedDialogSeam seam{{[](QDialog& d) -> std::optional<int> {
-            EXPECT_TRUE(d.isVisible()); // shown while answered
-            return mrYes;
-        }, {}}};
+                                    EXPECT_TRUE(d.isVisible()); // shown while answered
+                                    return mrYes;
+                                },
+                                {}}};
         EXPECT_EQ(ExecModal(dlg), mrYes);
         EXPECT_FALSE(dlg.isVisible());
         {
             TScopedDialogSeam inner{{[](QDialog& d) -> std::optional<int> {
-                d.done(mrNo); // the answer may close the dialog itself
-                return d.result();
-            }, {}}};
+                                         d.done(mrNo); // the answer may close the dialog itself
+                                         return d.result();
+                                     },
+                                     {}}};
             EXPECT_EQ(ExecModal(dlg), mrNo);
         }
         EXPECT_EQ(ExecModal(dlg), mrYes); // the outer answer is back

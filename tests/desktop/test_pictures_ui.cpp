@@ -49,7 +49,8 @@ TEST(Pictures, TablesByStoredNumber) {
     EXPECT_TRUE(Artwork(QStringLiteral("Missing.png")).isNull());
     // The six tiles differ: each scheme has its own colour.
     for (int i = 0; i < 6; ++i)
-        for (int j = i + 1; j < 6; ++j) EXPECT_NE(WallpaperTile(i), WallpaperTile(j)) << i << j;
+        for (int j = i + 1; j < 6; ++j)
+            EXPECT_NE(WallpaperTile(i), WallpaperTile(j)) << i << j;
 }
 
 // The artwork's eight-pointed star: 16 corners, alternately on radius r and
@@ -98,7 +99,8 @@ TEST(Pictures, SplashLeavesItsTextsToTheStartUpWindow) {
     const QImage img = Artwork(QStringLiteral("Splash.jpg")).convertToFormat(QImage::Format_RGB32);
     int light = 0;
     for (int y = 214; y < 278; ++y)
-        for (int x = 3; x < 504; ++x) light += img.pixelColor(x, y).lightness() > 90;
+        for (int x = 3; x < 504; ++x)
+            light += img.pixelColor(x, y).lightness() > 90;
     EXPECT_EQ(light, 0);
 }
 

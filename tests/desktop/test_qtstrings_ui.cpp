@@ -9,11 +9,13 @@ namespace {
 TEST(QtStrings, Windows1252BothWays) {
     // Every byte survives the round trip, the 0x80-0x9F block included.
     std::string all;
-    for (int b = 1; b < 256; ++b) all.push_back(char(b));
+    for (int b = 1; b < 256; ++b)
+        all.push_back(char(b));
     EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
 
     EXPECT_EQ(FromAnsi("\x80 \x93Qur'an\x94 \xe9\x97"), QString::fromUtf8("€ “Qur'an” é—"));
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("Caf\u00e9 \u2018a\u2019 \u0100")), "Caf\xe9 \x91" "a\x92 ?");
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("Caf\u00e9 \u2018a\u2019 \u0100")), "Caf\xe9 \x91"
+                                                                           "a\x92 ?");
     EXPECT_EQ(FromAnsiLines("one\r\ntwo\nthree"), QStringLiteral("one\ntwo\nthree"));
 }
 

@@ -34,14 +34,17 @@ protected:
 };
 } // namespace
 
-void RegisterFuzzTarget(const char* name, TFuzzTarget target) { Targets()[name] = target; }
+void RegisterFuzzTarget(const char* name, TFuzzTarget target) {
+    Targets()[name] = target;
+}
 
 TEST_F(FuzzReplay, EveryFuzzTargetIsInTheTests) {
     std::map<std::string, bool> built;
     for (const auto& entry : fs::directory_iterator(HALVORA_SOURCE_DIR "/fuzz"))
         if (entry.path().extension() == ".cpp") built[entry.path().stem().string().substr(5)] = true;
     ASSERT_FALSE(built.empty());
-    for (const auto& [name, _] : built) EXPECT_TRUE(Targets().count(name)) << name;
+    for (const auto& [name, _] : built)
+        EXPECT_TRUE(Targets().count(name)) << name;
     EXPECT_EQ(built.size(), Targets().size());
 }
 
@@ -49,9 +52,9 @@ TEST_F(FuzzReplay, EveryFuzzTargetIsInTheTests) {
 // then every input a target once failed on (fuzz/regressions/TARGET/).
 TEST_F(FuzzReplay, EveryTargetTakesTinyAndKeptInputs) {
     for (const auto& [name, target] : Targets())
-        for (std::string input : {std::string(), std::string(1, '\0'), std::string("\r\n\r\n"),
-                                  std::string("MZ\x90\0", 4), std::string("<<T:", 4),
-                                  std::string(" a\n  b\n c\r\n[x]\n=\n")})
+        for (std::string input :
+             {std::string(), std::string(1, '\0'), std::string("\r\n\r\n"), std::string("MZ\x90\0", 4),
+              std::string("<<T:", 4), std::string(" a\n  b\n c\r\n[x]\n=\n")})
             EXPECT_NO_THROW(RunTarget(name, input)) << name << " on " << input.size() << " bytes";
     std::error_code ec;
     for (const auto& dir : fs::directory_iterator(HALVORA_SOURCE_DIR "/fuzz/regressions", ec)) {

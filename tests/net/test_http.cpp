@@ -25,7 +25,8 @@ TEST(HttpDownloadTest, EachReplyGivesItsCode) {
         {"403", TLoopbackServer::Reply(403, "Forbidden", "no"), hsForbidden},
         {"404", TLoopbackServer::Reply(404, "Not Found", "no"), hsNotFound},
         {"500", TLoopbackServer::Reply(500, "Internal Server Error", "no"), hsServerError},
-        {"302 is not followed", TLoopbackServer::Reply(302, "Found", "", "Location: /elsewhere\r\n"), hsUnknown},
+        {"302 is not followed", TLoopbackServer::Reply(302, "Found", "", "Location: /elsewhere\r\n"),
+         hsUnknown},
         {"201", TLoopbackServer::Reply(201, "Created", "x"), hsUnknown},
         // A reply with no status line has no numeric status; a status line
         // without its number is refused by the client.
@@ -33,8 +34,8 @@ TEST(HttpDownloadTest, EachReplyGivesItsCode) {
         {"status without a number", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nhi", hsConnectFailed},
         {"status line without a reason", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nhi", hsOK},
         {"body over the limit, length given", TLoopbackServer::Reply(200, "OK", big), hsConnectFailed},
-        {"body over the limit, no length",
-         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big, hsConnectFailed},
+        {"body over the limit, no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big,
+         hsConnectFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -63,7 +64,8 @@ TEST(HttpDownloadTest, AStalledReplyEndsAtTheTimeOut) {
     std::string body, header;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HttpDownload(server.Address(), "/x", "", "", body, header), hsConnectFailed);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
     EXPECT_GE(ms, kHttpTimeOutMs - 100);
     EXPECT_LT(ms, 5000);
     EXPECT_TRUE(body.empty());
@@ -71,16 +73,15 @@ TEST(HttpDownloadTest, AStalledReplyEndsAtTheTimeOut) {
 
 TEST(HttpDownloadTest, AClosedPortCannotConnect) {
     std::string body, header;
-    EXPECT_EQ(HttpDownload("127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()), "/x", "", "",
-                           body, header),
+    EXPECT_EQ(HttpDownload("127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()), "/x", "", "", body,
+                           header),
               hsConnectFailed);
     EXPECT_TRUE(header.empty());
 }
 
 TEST(HttpDownloadTest, PathGetsItsLeadingSlashAndAnEmptyPathIsARangeError) {
-    TLoopbackServer server([](const std::string&) {
-        return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "")};
-    });
+    TLoopbackServer server(
+        [](const std::string&) { return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "")}; });
     std::string body, header;
     EXPECT_EQ(HttpDownload(server.Address(), "news.txt", "", "", body, header), hsOK);
     EXPECT_EQ(HttpDownload("http://" + server.Address(), "/with-scheme", "", "", body, header), hsOK);
@@ -122,9 +123,15 @@ TEST(HttpStatusTest, ParseAndText) {
     EXPECT_EQ(ParseHttpStatus("HTTP/1.1  200 OK"), hsUnknown);
     // Only the status line is read: a number further down does not count.
     EXPECT_EQ(ParseHttpStatus("HTTP/1.1\r\nX: 200 OK\r\n"), hsUnknown);
-    const char* texts[] = {"OK", "Unable to connect to Server", "Bad Request", "Authorisation Required",
-                           "Forbidden by Server", "Not Found on Server", "Internal Server Error"};
-    for (int i = 0; i <= 6; ++i) EXPECT_EQ(HttpStatusText(i), texts[i]);
+    const char* texts[] = {"OK",
+                           "Unable to connect to Server",
+                           "Bad Request",
+                           "Authorisation Required",
+                           "Forbidden by Server",
+                           "Not Found on Server",
+                           "Internal Server Error"};
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_EQ(HttpStatusText(i), texts[i]);
     EXPECT_EQ(HttpStatusText(7), "Status Unknown");
     EXPECT_EQ(HttpStatusText(-1), "Status Unknown");
     EXPECT_EQ(HttpStatusText(255), "Status Unknown");

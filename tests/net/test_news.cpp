@@ -1,8 +1,8 @@
 // The news manager against replies from a server on 127.0.0.1 started by the test.
 #include "net/news.h"
 #include "platform/uihooks.h"
-#include "support/scoped.h"
 #include "support/loopback_server.h"
+#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ public:
 
 std::vector<std::string> Texts(const TOutline& nodes) {
     std::vector<std::string> t;
-    for (const auto& n : nodes) t.push_back(std::string(n.Parent < 0 ? "" : "  ") + n.Text);
+    for (const auto& n : nodes)
+        t.push_back(std::string(n.Parent < 0 ? "" : "  ") + n.Text);
     return t;
 }
 
@@ -42,7 +43,8 @@ TEST(NewsManagerTest, ParsesBothRepliesAndBuildsTheTree) {
         " 7 <|> http://n.example/7 <|>  Seven  \n"
         "x <|> http://n.example/x <|> Not a number\r"
         "-1<|>http://n.example/minus<|>Minus one\r\n";
-    s.Bodies[kSitesPath] = kMarker + "\nhttp://n.example/sites\nfaq<|>Questions\n <|> Spaced \nno separator\n";
+    s.Bodies[kSitesPath] =
+        kMarker + "\nhttp://n.example/sites\nfaq<|>Questions\n <|> Spaced \nno separator\n";
     m.RequestNews(s.News(), 3);
     EXPECT_TRUE(m.Connected);
     EXPECT_EQ(m.NewsPageURL, "http://n.example/news");
@@ -64,8 +66,9 @@ TEST(NewsManagerTest, ParsesBothRepliesAndBuildsTheTree) {
     EXPECT_EQ(m.SiteItems[2].Anchor, "");
     EXPECT_EQ(m.SiteItems[2].Name, "");
     TOutline tree = m.FillTree();
-    EXPECT_EQ(Texts(tree), (std::vector<std::string>{"Project News", "  Seven", "  Not a number", "  Minus one",
-                                                     "Internet Sites", "  Questions", "   Spaced ", "  "}));
+    EXPECT_EQ(Texts(tree),
+              (std::vector<std::string>{"Project News", "  Seven", "  Not a number", "  Minus one",
+                                        "Internet Sites", "  Questions", "   Spaced ", "  "}));
     EXPECT_EQ(tree[0].Data, -10);
     EXPECT_EQ(tree[0].ImageIndex, 0);
     EXPECT_EQ(tree[1].Data, 7);
@@ -80,7 +83,7 @@ TEST(NewsManagerTest, ParsesBothRepliesAndBuildsTheTree) {
 TEST(NewsManagerTest, RepliesThatAreNotAcceptedLeaveTheNotice) {
     struct TCase {
         const char* Name;
-        std::string Body;  // empty: no body at all (404 page)
+        std::string Body; // empty: no body at all (404 page)
         bool Busy;
     };
     const TCase cases[] = {
@@ -126,7 +129,8 @@ TEST(NewsManagerTest, TheSitesRequestDecidesTheTree) {
     s.Bodies[kSitesPath] = kMarker + "\nhttp://x/sites\nfaq<|>Questions";
     m.RequestNews("127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + kNewsPath, 3);
     m.RequestSites(s.Sites());
-    EXPECT_EQ(Texts(m.FillTree()), (std::vector<std::string>{"Project News", "Internet Sites", "  Questions"}));
+    EXPECT_EQ(Texts(m.FillTree()),
+              (std::vector<std::string>{"Project News", "Internet Sites", "  Questions"}));
 }
 
 TEST(NewsManagerTest, NodeClicksOpenTheRightAddresses) {
@@ -142,12 +146,12 @@ TEST(NewsManagerTest, NodeClicksOpenTheRightAddresses) {
     m.NewsItems = {{"Seven", 7, "http://x/7"}, {"Minus", -1, "http://x/minus"}};
     m.SiteItems = {{"Questions", "faq"}, {"No anchor", ""}};
     m.OpenNode(7, "Seven");
-    m.OpenNode(-1, "Minus");           // cannot be opened
+    m.OpenNode(-1, "Minus"); // cannot be opened
     m.OpenNode(-10, "Project News");
     m.OpenNode(-20, "Internet Sites");
     m.OpenNode(-40, "Questions");
     m.OpenNode(-40, "No anchor");
-    m.OpenNode(-40, "questions");      // names compare exactly
+    m.OpenNode(-40, "questions"); // names compare exactly
     EXPECT_EQ(opened, (std::vector<std::string>{"http://x/7", "http://x/news", "http://x/sites",
                                                 "http://x/sites#faq"}));
     // An entry whose identifier equals a branch's value wins over the branch.
@@ -172,10 +176,12 @@ TEST(NewsManagerTest, OpenURLOpensOnlyWebAddresses) {
     EXPECT_TRUE(OpenURL("HTTPS://x/b"));
     EXPECT_TRUE(OpenURL("halvora.example.org/news"));
     EXPECT_TRUE(OpenURL("localhost:8020/page"));
-    for (const char* refused : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "mailto:a@b", ""})
+    for (const char* refused :
+         {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "mailto:a@b", ""})
         EXPECT_FALSE(OpenURL(refused)) << refused;
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://x/a", "HTTPS://x/b", "http://halvora.example.org/news",
-                                                "http://localhost:8020/page"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"http://x/a", "HTTPS://x/b", "http://halvora.example.org/news",
+                                        "http://localhost:8020/page"}));
 }
 
 TEST(NewsManagerTest, ReachableIsAnyReplyToTheSitesRequest) {

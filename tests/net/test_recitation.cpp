@@ -6,8 +6,8 @@
 #include "storage/modules.h"
 #include "support/edition_fixture.h"
 #include "support/fake_main.h"
-#include "support/scoped.h"
 #include "support/loopback_server.h"
+#include "support/scoped.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 
@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string VerseName(int n) { return "R" + std::to_string(n) + ".ram"; }
+std::string VerseName(int n) {
+    return "R" + std::to_string(n) + ".ram";
+}
 
 // The stored table: four header lines, then the given names (entry 1 first).
 TStringList TableLines(const TStringList& names) {
@@ -32,7 +34,8 @@ TStringList TableLines(const TStringList& names) {
 
 TStringList Names(int count) {
     TStringList names;
-    for (int n = 1; n <= count; ++n) names.push_back(VerseName(n));
+    for (int n = 1; n <= count; ++n)
+        names.push_back(VerseName(n));
     return names;
 }
 
@@ -132,14 +135,13 @@ TEST_F(RecitationTest, DownloadsSavesAndOpens) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(busy_.BusyStates, (std::vector<int>{4, 0}));
     EXPECT_EQ(fs::directory_iterator(cache_) == fs::directory_iterator(), false);
-    EXPECT_EQ(std::distance(fs::directory_iterator(cache_), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache_), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST_F(RecitationTest, ACachedVerseOpensWithTheServerDown) {
     auto m = Module(Names(20), "127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()));
-    {
-        std::ofstream(cache_ + "R8.ram") << "cached";
-    }
+    { std::ofstream(cache_ + "R8.ram") << "cached"; }
     m->PlayVerse(2, 1);
     EXPECT_EQ(opened_, std::vector<std::string>{cache_ + "R8.ram"});
     EXPECT_TRUE(messages_.empty());
@@ -147,7 +149,8 @@ TEST_F(RecitationTest, ACachedVerseOpensWithTheServerDown) {
     m->PlayVerse(2, 2);
     EXPECT_EQ(opened_.size(), 1u);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].Text.find("Reason: -\r\n\"Unable to connect to Server\"\r\n\r\n"), std::string::npos);
+    EXPECT_NE(messages_[0].Text.find("Reason: -\r\n\"Unable to connect to Server\"\r\n\r\n"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(cache_ + "R9.ram"));
 }
 
@@ -166,13 +169,16 @@ TEST_F(RecitationTest, EveryFailedDownloadShowsItsReasonAndSavesNothing) {
         {TLoopbackServer::Reply(302, "Found", "", "Location: /R1.ram\r\n"), 0, "Status Unknown"},
         {"no status line\r\n", 0, "Status Unknown"},
         {"HTTP/1.1 Fine\r\nContent-Length: 1\r\n\r\nx", 0, "Unable to connect to Server"},
-        {TLoopbackServer::Reply(200, "OK", std::string(kHttpMaxBody + 10, 'x')), 0, "Unable to connect to Server"},
+        {TLoopbackServer::Reply(200, "OK", std::string(kHttpMaxBody + 10, 'x')), 0,
+         "Unable to connect to Server"},
         {TLoopbackServer::Reply(200, "OK", "late"), 4000, "Unable to connect to Server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Reason);
         messages_.clear();
-        TLoopbackServer server([&](const std::string&) { return TLoopbackServer::TReply{c.Reply, c.StallMs}; });
+        TLoopbackServer server([&](const std::string&) {
+            return TLoopbackServer::TReply{c.Reply, c.StallMs};
+        });
         auto m = Module(Names(20), server.Address());
         m->PlayVerse(1, 1);
         ASSERT_EQ(messages_.size(), 1u);
@@ -197,23 +203,27 @@ TEST_F(RecitationTest, UnsafeNamesAreRefusedWithoutARequest) {
     });
     TStringList names = {"", "../escape.ram", "/tmp/abs.ram", "sub/x.ram", "a\\b.ram", "..", "ok.ram"};
     auto m = Module(names, server.Address());
-    for (int v = 1; v <= 6; ++v) m->PlayVerse(1, v);
+    for (int v = 1; v <= 6; ++v)
+        m->PlayVerse(1, v);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(opened_.empty());
     ASSERT_EQ(messages_.size(), 6u);
-    for (const auto& msg : messages_) EXPECT_EQ(msg.Kind, mkWarning);
+    for (const auto& msg : messages_)
+        EXPECT_EQ(msg.Kind, mkWarning);
     EXPECT_FALSE(fs::exists(folder_.Path() + "escape.ram"));
     EXPECT_FALSE(fs::exists("/tmp/abs.ram"));
     m->PlayVerse(1, 7);
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(opened_, std::vector<std::string>{cache_ + "ok.ram"});
-    for (const char* name : {"a.ram", "Q001001.ram", "x y.ram"}) EXPECT_TRUE(TQRemoteAudio::SafeCacheName(name));
+    for (const char* name : {"a.ram", "Q001001.ram", "x y.ram"})
+        EXPECT_TRUE(TQRemoteAudio::SafeCacheName(name));
 }
 
 TEST_F(RecitationTest, ClearTempFilesDeletesOnlyTheTablesFiles) {
     auto m = Module(Names(20));
     fs::create_directories(cache_ + "sub");
-    for (const char* f : {"R1.ram", "R20.ram", "R21.ram", "notes.txt", "sub/R2.ram"}) std::ofstream(cache_ + f) << "x";
+    for (const char* f : {"R1.ram", "R20.ram", "R21.ram", "notes.txt", "sub/R2.ram"})
+        std::ofstream(cache_ + f) << "x";
     fs::create_directories(cache_ + "R3.ram"); // a folder that bears a table name stays
     answer_ = mrNo;
     EXPECT_EQ(m->ClearCache(), 0);
@@ -227,7 +237,8 @@ TEST_F(RecitationTest, ClearTempFilesDeletesOnlyTheTablesFiles) {
     EXPECT_NE(messages_[1].Text.find("other files and folders"), std::string::npos);
     EXPECT_FALSE(fs::exists(cache_ + "R1.ram"));
     EXPECT_FALSE(fs::exists(cache_ + "R20.ram"));
-    for (const char* f : {"R21.ram", "notes.txt", "sub/R2.ram", "R3.ram"}) EXPECT_TRUE(fs::exists(cache_ + f)) << f;
+    for (const char* f : {"R21.ram", "notes.txt", "sub/R2.ram", "R3.ram"})
+        EXPECT_TRUE(fs::exists(cache_ + f)) << f;
 }
 
 TEST_F(RecitationTest, VerifyComparesTheSignature) {
@@ -245,9 +256,8 @@ TEST_F(RecitationTest, VerifyComparesTheSignature) {
 }
 
 TEST_F(RecitationTest, AReferenceNamingNoVerseIsARangeError) {
-    TLoopbackServer server([](const std::string&) {
-        return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "x")};
-    });
+    TLoopbackServer server(
+        [](const std::string&) { return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "x")}; });
     auto m = Module(Names(20), server.Address());
     EXPECT_THROW(m->PlayReference("abc"), ERangeError);
     EXPECT_THROW(m->PlayReference("001.999"), ERangeError);

@@ -1,7 +1,7 @@
+#include "app/appbase.h"
 #include "pages/composer.h"
 #include "pages/pagechoice.h"
 #include "pages/pagetext.h"
-#include "app/appbase.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ protected:
                           MainDocSource("MDOC_B", "Second", 2, {"Plain <VER> text", "last"}));
         WriteMainDocument(folder_.Path() + "A.dbi",
                           MainDocSource("MDOC_A", "First", 1,
-                                    {"Before", "<<2:255>>", "mid >> x <<", "<<2:255>>", "<<1:1-2>>"}));
+                                        {"Before", "<<2:255>>", "mid >> x <<", "<<2:255>>", "<<1:1-2>>"}));
         docs_.LoadAll();
         stories_->ClearProphet();
     }
@@ -182,7 +182,7 @@ TEST(SubTopicPassage, RunsToTheNextAnchorOrTheEnd) {
         {1, 4, 50, 900}, // next anchor missing: to the end
         {1, 2, 50, 900}, // the last topic
         {3, 5, 40, 900}, // next anchor earlier: to the end
-        {2, 4, -1, -1}, // its own anchor missing
+        {2, 4, -1, -1},  // its own anchor missing
         {-1, 4, -1, -1},
     };
     for (const auto& c : cases) {

@@ -83,7 +83,8 @@ TEST(HistoryList, AssignMovesToFirstAndEmptySourceRaises) {
 TEST(HistoryList, DropAheadForgetsThePagesAfterTheCurrentOne) {
     TVrnHistoryList h;
     h.DropAhead(); // empty: nothing to drop
-    for (const char* s : {"a", "b", "c", "d"}) h.Add(s);
+    for (const char* s : {"a", "b", "c", "d"})
+        h.Add(s);
     h.DropAhead(); // at the end: nothing ahead
     EXPECT_EQ(h.Count(), 4);
     h.GoBack();

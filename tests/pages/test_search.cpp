@@ -12,16 +12,38 @@ using TKey = std::tuple<TSearchKind, int, int>;
 
 TSearchSources SmallEdition() {
     return {
-        {TSearchKind::Story, 7, 0, "Isma'il", "A Son Granted",
-         {}, "Isma'il was the first son of the prophet Ibrahim."},
-        {TSearchKind::Story, 17, 1, "Dhul-Kifl", "The Patient", {}, "He is listed with Dhul-Kifl among the patient."},
+        {TSearchKind::Story,
+         7,
+         0,
+         "Isma'il",
+         "A Son Granted",
+         {},
+         "Isma'il was the first son of the prophet Ibrahim."},
+        {TSearchKind::Story,
+         17,
+         1,
+         "Dhul-Kifl",
+         "The Patient",
+         {},
+         "He is listed with Dhul-Kifl among the patient."},
         // Windows-1252 a and i with circumflex, as a module may hold them.
         {TSearchKind::Story, 5, 2, "Lut", "Guests", {}, "The guests of Ibr\xE2h\xEEm came to Lut."},
-        {TSearchKind::Story, 3, 0, "Nooh", "The Ark", {}, "Parkland is far away. Nooh built the ark as he was told."},
+        {TSearchKind::Story,
+         3,
+         0,
+         "Nooh",
+         "The Ark",
+         {},
+         "Parkland is far away. Nooh built the ark as he was told."},
         {TSearchKind::Document, 0, 0, {}, "Introduction", {}, "The prophets were sent to every nation."},
         {TSearchKind::Glossary, 4, 0, {}, "Nooh", "Nuh, Noah, Nuuh", "The prophet who built the ark."},
         {TSearchKind::Glossary, 9, 0, {}, "Salat", "Salah, Salaat", "The prayer."},
-        {TSearchKind::Quran, 19, 54, "Maryam", "Maryam 19:54", {},
+        {TSearchKind::Quran,
+         19,
+         54,
+         "Maryam",
+         "Maryam 19:54",
+         {},
          "And mention in the Book, Ishmael. Indeed, he was true to his promise"},
         {TSearchKind::Quran, 7, 56, "Al-A'raf", "Al-A'raf 7:56", {}, "Indeed, the mercy of Allah is near"},
     };
@@ -29,7 +51,8 @@ TSearchSources SmallEdition() {
 
 std::set<TKey> Keys(const TSearchResults& r) {
     std::set<TKey> keys;
-    for (const auto& h : r.Hits) keys.insert({h.Kind, h.A, h.B});
+    for (const auto& h : r.Hits)
+        keys.insert({h.Kind, h.A, h.B});
     return keys;
 }
 
@@ -153,9 +176,11 @@ TEST(SearchIndex, BuildOnAWorkerThreadGivesTheSameResults) {
 
 TEST(SearchIndex, LongSnippetsAreCutAtWordsAroundTheHit) {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "filler" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        text += "filler" + std::to_string(i) + " ";
     text += "Zamzam ";
-    for (int i = 0; i < 60; ++i) text += "after" + std::to_string(i) + " ";
+    for (int i = 0; i < 60; ++i)
+        text += "after" + std::to_string(i) + " ";
     TSearchIndex index;
     index.Build({{TSearchKind::Document, 0, 0, {}, "Doc", {}, text}});
     TSearchHit h = index.Search("zamzam").Hits.at(0);

@@ -1,18 +1,18 @@
 #include "platform/pe.h"
-#include "util/bytes.h"
 #include "platform/resources.h"
+#include "support/scoped.h"
+#include "util/bytes.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
-#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -47,7 +47,8 @@ std::string Capture(const std::string& cmd) {
     if (!p) return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     pclose(p);
     return out;
 }
@@ -70,19 +71,24 @@ struct Layout {
     }
     // Offset (in the resource section) of the first entry's target at each level.
     uint32_t TypeDir(const std::string& img) const { return GetLE32(img, rsrc + 16 + 4) & 0x7FFFFFFF; }
-    uint32_t NameDir(const std::string& img) const { return GetLE32(img, rsrc + TypeDir(img) + 16 + 4) & 0x7FFFFFFF; }
+    uint32_t NameDir(const std::string& img) const {
+        return GetLE32(img, rsrc + TypeDir(img) + 16 + 4) & 0x7FFFFFFF;
+    }
     uint32_t Leaf(const std::string& img) const { return GetLE32(img, rsrc + NameDir(img) + 16 + 4); }
 };
 
 const std::string kText = "first line\r\nsecond\r\nthird";
 
-std::string OneResourceImage() { return BuildResourceLibrary({{"HVDATA", "HV1", kText}}); }
+std::string OneResourceImage() {
+    return BuildResourceLibrary({{"HVDATA", "HV1", kText}});
+}
 
 } // namespace
 
 TEST(ResourceLibrary, WrittenResourcesReadBack) {
     std::string bin(300, '\0');
-    for (size_t i = 0; i < bin.size(); ++i) bin[i] = static_cast<char>(i * 7);
+    for (size_t i = 0; i < bin.size(); ++i)
+        bin[i] = static_cast<char>(i * 7);
     std::string img = BuildResourceLibrary({
         {"HVDATA", "HV1", kText},
         {"HVDATA", "hv2", ""},
@@ -110,7 +116,7 @@ TEST(ResourceLibrary, WrittenResourcesReadBack) {
     EXPECT_TRUE(lib->HasResource("QDATA", "QDATA"));
     EXPECT_FALSE(lib->HasResource("HV3", "HVDATA"));
     EXPECT_FALSE(lib->HasResource("HV1", "QDATA"));
-    EXPECT_FALSE(lib->HasResource("7", "#10"));  // a name, not the number 7
+    EXPECT_FALSE(lib->HasResource("7", "#10")); // a name, not the number 7
     EXPECT_FALSE(lib->HasResource("#7", "10"));
     EXPECT_FALSE(lib->HasResource("HV", "HVDATA")); // no prefix matches
     EXPECT_FALSE(lib->HasResource("HV1X", "HVDATA"));
@@ -118,28 +124,31 @@ TEST(ResourceLibrary, WrittenResourcesReadBack) {
     std::vector<TPeResourceEntry> entries;
     ASSERT_TRUE(lib->ListResources(entries));
     std::map<std::string, uint32_t> sizes;
-    for (const auto& e : entries) sizes[e.Type.Text() + "/" + e.Name.Text()] = e.Size;
-    std::map<std::string, uint32_t> expected{{"HVDATA/HV1", kText.size()}, {"HVDATA/HV2", 0},
-                                             {"HVDATA/HV10", 300},         {"QDATA/QDATA", 1},
-                                             {"#10/#7", 7},                {"#10/ABC", 21}};
+    for (const auto& e : entries)
+        sizes[e.Type.Text() + "/" + e.Name.Text()] = e.Size;
+    std::map<std::string, uint32_t> expected{
+        {"HVDATA/HV1", kText.size()}, {"HVDATA/HV2", 0}, {"HVDATA/HV10", 300},
+        {"QDATA/QDATA", 1},           {"#10/#7", 7},     {"#10/ABC", 21}};
     EXPECT_EQ(sizes, expected);
 }
 
 // The writer lays data out in its sorted order, whatever order it is given:
 // every order of items of awkward sizes packs and reads back.
 TEST(ResourceLibrary, WriterTakesItemsInAnyOrder) {
-    const std::vector<std::vector<size_t>> sizeSets = {
-        {0, 7}, {7, 0}, {1, 8, 0}, {9, 0, 3}, {0, 0, 13}, {5, 16, 1, 0}, {8, 8, 7, 9}};
+    const std::vector<std::vector<size_t>> sizeSets = {{0, 7},     {7, 0},        {1, 8, 0},   {9, 0, 3},
+                                                       {0, 0, 13}, {5, 16, 1, 0}, {8, 8, 7, 9}};
     const std::vector<std::string> names = {"HV1", "HV2", "HV10", "hv3"};
     for (const auto& sizes : sizeSets) {
         std::vector<TPeResourceItem> items;
         for (size_t i = 0; i < sizes.size(); ++i) {
             std::string data(sizes[i], '\0');
-            for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<char>('a' + (i * 5 + j) % 26);
+            for (size_t j = 0; j < data.size(); ++j)
+                data[j] = static_cast<char>('a' + (i * 5 + j) % 26);
             items.push_back({"HVDATA", names[i], data});
         }
         std::vector<size_t> order(items.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         do {
             std::vector<TPeResourceItem> given;
             std::string what;
@@ -186,7 +195,8 @@ TEST(ResourceLibrary, OverlappingDirectoriesAreDamage) {
     PutLE32(img, r + dataEntry + 4, 4);
     // Read as a directory header, every word of the region counts 2048 entries;
     // read as an entry, it is language 0 pointing at the data entry.
-    for (uint32_t p = region; p + 8 <= size; p += 8) PutLE32(img, r + p + 4, dataEntry);
+    for (uint32_t p = region; p + 8 <= size; p += 8)
+        PutLE32(img, r + p + 4, dataEntry);
     ASSERT_GE(size, region + 16 + 8 * 2048 + 16);
     auto lib = Load(img);
     ASSERT_TRUE(lib->Loaded()) << lib->Error();
@@ -224,7 +234,10 @@ TEST(ResourceLibrary, WriterRefusesWhatTheFormatCannotHold) {
 }
 
 TEST(ResourceLibrary, ReadResourceLines) {
-    struct Case { std::string data; TStringList lines; };
+    struct Case {
+        std::string data;
+        TStringList lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a\r\nb\r\nc", {"a", "b", "c"}},
@@ -235,7 +248,8 @@ TEST(ResourceLibrary, ReadResourceLines) {
         {"only", {"only"}},
     };
     std::vector<TPeResourceItem> items;
-    for (size_t i = 0; i < std::size(cases); ++i) items.push_back({"T", "R" + std::to_string(i), cases[i].data});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        items.push_back({"T", "R" + std::to_string(i), cases[i].data});
     auto lib = Load(BuildResourceLibrary(items));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(ReadResourceLines(*lib, "R" + std::to_string(i), "T"), cases[i].lines) << i;
@@ -318,20 +332,25 @@ TEST(ResourceLibrary, MalformedHeadersFailCleanly) {
     };
     const Case cases[] = {
         {"no MZ", [](std::string& b) { b[0] = 'X'; }, false},
-        {"PE offset past the end", [](std::string& b) { PutLE32(b, 0x3C, static_cast<uint32_t>(b.size())); }, false},
+        {"PE offset past the end", [](std::string& b) { PutLE32(b, 0x3C, static_cast<uint32_t>(b.size())); },
+         false},
         {"PE offset overflowing", [](std::string& b) { PutLE32(b, 0x3C, 0xFFFFFFF0u); }, false},
         {"no PE signature", [&](std::string& b) { b[l.pe + 1] = 'X'; }, false},
         {"unknown optional header", [&](std::string& b) { PutLE16(b, l.opt, 0x107); }, false},
         {"optional header past the end", [&](std::string& b) { PutLE16(b, l.pe + 20, 0xFFFF); }, false},
         {"too many sections", [&](std::string& b) { PutLE16(b, l.pe + 6, 0xFFFF); }, false},
-        {"section data past the end", [&](std::string& b) { PutLE32(b, l.section + 20, 0xFFFFFE00u); }, false},
-        {"section size past the end", [&](std::string& b) { PutLE32(b, l.section + 16, 0x7FFFFFFFu); }, false},
+        {"section data past the end", [&](std::string& b) { PutLE32(b, l.section + 20, 0xFFFFFE00u); },
+         false},
+        {"section size past the end", [&](std::string& b) { PutLE32(b, l.section + 16, 0x7FFFFFFFu); },
+         false},
         {"no sections", [&](std::string& b) { PutLE16(b, l.pe + 6, 0); }, false},
         {"no data directories", [&](std::string& b) { PutLE32(b, l.opt + 92, 2); }, true},
-        {"optional header without data directories", [&](std::string& b) {
+        {"optional header without data directories",
+         [&](std::string& b) {
              PutLE16(b, l.pe + 20, 96);
              b.replace(l.opt + 96, 40, b.substr(l.section, 40));
-         }, true},
+         },
+         true},
         {"resource directory outside every section",
          [&](std::string& b) { PutLE32(b, l.opt + 96 + 16, 0x50000); }, false},
         {"resource directory at zero", [&](std::string& b) { PutLE32(b, l.opt + 96 + 16, 0); }, true},
@@ -371,17 +390,23 @@ TEST(ResourceLibrary, DamagedResourceDirectoriesFailCleanly) {
         {"type entry is a leaf", [&](std::string& b) { PutLE32(b, r + 20, leaf); }},
         {"subdirectory past the end", [&](std::string& b) { PutLE32(b, r + 20, 0x8FFFFFF0u); }},
         {"name string past the end", [&](std::string& b) { PutLE32(b, r + 16, 0xFFFFFFF0u); }},
-        {"name string longer than the section", [&](std::string& b) {
+        {"name string longer than the section",
+         [&](std::string& b) {
              uint32_t s = GetLE32(b, r + 16) & 0x7FFFFFFF;
              PutLE16(b, r + s, 0xFFFF);
          }},
         {"entry count past the end", [&](std::string& b) { PutLE16(b, r + typeDir + 14, 0xFFFF); }},
-        {"root entry count past the end", [&](std::string& b) { PutLE16(b, r + 12, 0xFFFF); PutLE16(b, r + 14, 0xFFFF); }},
+        {"root entry count past the end",
+         [&](std::string& b) {
+             PutLE16(b, r + 12, 0xFFFF);
+             PutLE16(b, r + 14, 0xFFFF);
+         }},
         {"data entry past the end", [&](std::string& b) { PutLE32(b, r + nameDir + 20, 0x7FFFFFF0u); }},
         {"data RVA outside every section", [&](std::string& b) { PutLE32(b, r + leaf, 0x90000); }},
         {"data RVA below the section", [&](std::string& b) { PutLE32(b, r + leaf, 0x10); }},
         {"data size past the section", [&](std::string& b) { PutLE32(b, r + leaf + 4, 0xFFFFFFFFu); }},
-        {"data straddles the end", [&](std::string& b) { PutLE32(b, r + leaf + 4, GetLE32(b, l.section + 16)); }},
+        {"data straddles the end",
+         [&](std::string& b) { PutLE32(b, r + leaf + 4, GetLE32(b, l.section + 16)); }},
     };
     for (const Case& c : cases) {
         std::string img = good;
@@ -408,10 +433,10 @@ TEST(ResourceLibrary, DamagedResourceDirectoriesFailCleanly) {
     img = good;
     PutLE16(img, l.pe + 6, 2);
     const size_t second = l.section + 40;
-    PutLE32(img, second + 8, 0x1000);       // virtual size
-    PutLE32(img, second + 12, 0x80000);     // virtual address
-    PutLE32(img, second + 16, 0);           // no file data
-    PutLE32(img, second + 20, 0x20000);     // raw offset past the end
+    PutLE32(img, second + 8, 0x1000);   // virtual size
+    PutLE32(img, second + 12, 0x80000); // virtual address
+    PutLE32(img, second + 16, 0);       // no file data
+    PutLE32(img, second + 20, 0x20000); // raw offset past the end
     PutLE32(img, r + leaf, 0x80000);
     PutLE32(img, r + leaf + 4, 0);
     lib = Load(img);
@@ -430,25 +455,30 @@ TEST(ResourceLibrary, ObjdumpListsWrittenResources) {
     ASSERT_TRUE(Available("objdump")) << "objdump is not installed: run scripts/setup.sh";
     TempDir d;
     std::string bin(1000, 'z');
-    Write(d.path + "/m.dll", BuildResourceLibrary({{"HVDATA", "HV1", kText},
-                                                   {"HVDATA", "HV29", bin},
-                                                   {"QDATA", "QDATA", "abc"}}));
+    Write(
+        d.path + "/m.dll",
+        BuildResourceLibrary({{"HVDATA", "HV1", kText}, {"HVDATA", "HV29", bin}, {"QDATA", "QDATA", "abc"}}));
     std::string out = Capture("objdump -p " + d.path + "/m.dll 2>&1");
     EXPECT_NE(out.find("file format pei-i386"), std::string::npos) << out;
     EXPECT_NE(out.find("DLL"), std::string::npos);
     // Walk the printed tree: type entry, name entry, language entry, leaf.
     std::map<std::string, unsigned long> sizes;
-    std::regex typeRe(R"(^[0-9a-f]+   Entry: name: \[[^\]]*\]: (\S+),)"), nameRe(R"(^[0-9a-f]+     Entry: name: \[[^\]]*\]: (\S+),)"),
+    std::regex typeRe(R"(^[0-9a-f]+   Entry: name: \[[^\]]*\]: (\S+),)"),
+        nameRe(R"(^[0-9a-f]+     Entry: name: \[[^\]]*\]: (\S+),)"),
         leafRe(R"(Leaf: Addr: 0x[0-9a-f]+, Size: (0x)?([0-9a-f]+),)");
     std::string type, name, line;
     std::istringstream in(out);
     while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_search(line, m, typeRe)) type = m[1];
-        else if (std::regex_search(line, m, nameRe)) name = m[1];
-        else if (std::regex_search(line, m, leafRe)) sizes[type + "/" + name] = std::stoul(m[2], nullptr, 16);
+        if (std::regex_search(line, m, typeRe))
+            type = m[1];
+        else if (std::regex_search(line, m, nameRe))
+            name = m[1];
+        else if (std::regex_search(line, m, leafRe))
+            sizes[type + "/" + name] = std::stoul(m[2], nullptr, 16);
     }
-    std::map<std::string, unsigned long> expected{{"HVDATA/HV1", kText.size()}, {"HVDATA/HV29", 1000}, {"QDATA/QDATA", 3}};
+    std::map<std::string, unsigned long> expected{
+        {"HVDATA/HV1", kText.size()}, {"HVDATA/HV29", 1000}, {"QDATA/QDATA", 3}};
     EXPECT_EQ(sizes, expected) << out;
 }
 

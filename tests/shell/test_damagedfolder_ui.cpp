@@ -9,9 +9,9 @@
 #include "shell/entry_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/msgdlg_ui.h"
+#include "shell/verifydlg_ui.h"
 #include "storage/modules.h"
 #include "storage/verification.h"
-#include "shell/verifydlg_ui.h"
 #include "util/fileutils.h"
 
 #include <QApplication>
@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Files whose damage the program must notice before any reading starts.
-const char* const kCheckedFiles[] = {"halvora",      "halvora.sig",      "DAZaruro2.dll",
-                                     "HVModule.dll", "Introduction.dbi", "SoftFeat.dbi",
-                                     "Distribution.dbi", "QGloss.dbx", "QRemoteAud.dbx"};
+const char* const kCheckedFiles[] = {"halvora",          "halvora.sig",      "DAZaruro2.dll",
+                                     "HVModule.dll",     "Introduction.dbi", "SoftFeat.dbi",
+                                     "Distribution.dbi", "QGloss.dbx",       "QRemoteAud.dbx"};
 // Documents beyond the built-in three: the program cannot know they were
 // shipped, and a damaged one is left out of the list without a message.
 const char* const kOptionalDocuments[] = {"PublishersNote.dbi", "TranslatorsNote.dbi"};
@@ -45,10 +45,14 @@ enum class TDamage { Deleted, Truncated, ByteChanged, InvalidCharacter };
 
 std::string DamageName(TDamage d) {
     switch (d) {
-    case TDamage::Deleted: return "Deleted";
-    case TDamage::Truncated: return "Truncated";
-    case TDamage::ByteChanged: return "ByteChanged";
-    case TDamage::InvalidCharacter: return "InvalidCharacter";
+    case TDamage::Deleted:
+        return "Deleted";
+    case TDamage::Truncated:
+        return "Truncated";
+    case TDamage::ByteChanged:
+        return "ByteChanged";
+    case TDamage::InvalidCharacter:
+        return "InvalidCharacter";
     }
     return {};
 }
@@ -87,9 +91,11 @@ void PutInvalidCharacter(const std::string& name, std::string& bytes) {
     if (name != "halvora") {
         // Step back to the start of the line, then to its middle.
         size_t start = pos;
-        while (start > from && bytes[start - 1] != '\n' && bytes[start - 1] != '\r') --start;
+        while (start > from && bytes[start - 1] != '\n' && bytes[start - 1] != '\r')
+            --start;
         size_t end = pos;
-        while (end < from + size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        while (end < from + size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         ASSERT_GT(end, start) << name << " has an empty line at its middle";
         pos = start + (end - start) / 2;
     }
@@ -105,15 +111,20 @@ void Damage(const fs::path& file, TDamage d) {
     std::string bytes = ReadAll(file);
     ASSERT_GT(bytes.size(), 2u);
     switch (d) {
-    case TDamage::Truncated: bytes.resize(bytes.size() / 2); break;
+    case TDamage::Truncated:
+        bytes.resize(bytes.size() / 2);
+        break;
     case TDamage::ByteChanged: {
         // A letter for a letter: inside a stored line it is still Base64.
         char& b = bytes[bytes.size() / 2];
         b = b == 'A' ? 'B' : 'A';
         break;
     }
-    case TDamage::InvalidCharacter: PutInvalidCharacter(name, bytes); break;
-    case TDamage::Deleted: break;
+    case TDamage::InvalidCharacter:
+        PutInvalidCharacter(name, bytes);
+        break;
+    case TDamage::Deleted:
+        break;
     }
     WriteAll(file, bytes);
 }
@@ -240,12 +251,16 @@ TEST_F(ProgramFolderTest, IntactFolderPassesTheAutomaticVerification) {
 TEST_F(ProgramFolderTest, EveryShippedFileIsCovered) {
     // A file added to the program folder must be added to one of the lists.
     std::set<std::string> known;
-    for (auto* n : kCheckedFiles) known.insert(n);
-    for (auto* n : kOptionalDocuments) known.insert(n);
-    for (auto* n : kUnreadFiles) known.insert(n);
+    for (auto* n : kCheckedFiles)
+        known.insert(n);
+    for (auto* n : kOptionalDocuments)
+        known.insert(n);
+    for (auto* n : kUnreadFiles)
+        known.insert(n);
     for (const auto& e : fs::directory_iterator(HALVORA_PROGRAM_DIR))
         EXPECT_TRUE(known.count(e.path().filename().string())) << e.path().filename();
-    for (const auto& n : known) EXPECT_TRUE(fs::exists(fs::path(HALVORA_PROGRAM_DIR) / n)) << n;
+    for (const auto& n : known)
+        EXPECT_TRUE(fs::exists(fs::path(HALVORA_PROGRAM_DIR) / n)) << n;
 }
 
 class DamagedFileTest : public ProgramFolderTest,
@@ -267,7 +282,7 @@ TEST_P(DamagedFileTest, OneVerificationFailureThenTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     ShippedFiles, DamagedFileTest,
     ::testing::Combine(::testing::ValuesIn(std::vector<std::string>(std::begin(kCheckedFiles),
-                                                                      std::end(kCheckedFiles))),
+                                                                    std::end(kCheckedFiles))),
                        ::testing::Values(TDamage::Deleted, TDamage::Truncated, TDamage::ByteChanged,
                                          TDamage::InvalidCharacter)),
     [](const auto& p) {
@@ -281,7 +296,8 @@ class DamagedOptionalDocumentTest : public ProgramFolderTest,
                                     public ::testing::WithParamInterface<TDamage> {};
 
 TEST_P(DamagedOptionalDocumentTest, IsLeftOutQuietly) {
-    for (auto* n : kOptionalDocuments) Damage(copy_ / n, GetParam());
+    for (auto* n : kOptionalDocuments)
+        Damage(copy_ / n, GetParam());
     TRun run = Run();
     EXPECT_TRUE(run.Headings.empty()) << run.Headings.front();
     EXPECT_FALSE(run.TerminateRequested);

@@ -21,15 +21,18 @@ TEST(FatalFailure, SevereMessageOnceThenTheLoopEnds) {
     int height = 0;
     bool okOnly = false;
     TScopedDialogSeam seam{{[&](QDialog& d) -> std::optional<int> {
-        auto& dlg = static_cast<TfrmMsgDlg&>(d);
-        ++shown;
-        caption = dlg.windowTitle();
-        heading = dlg.lblHeading->text();
-        height = dlg.frameGeometry().height(); // the whole window
-        okOnly = dlg.btnR1->isVisible() && dlg.btnR1->text() == QLatin1String("OK") && !dlg.btnR2->isVisible();
-        EXPECT_TRUE(dlg.lblMessage->text().startsWith(QStringLiteral("Severe Software Error:  Verification Failed\n")));
-        return mrOk;
-    }, {}}};
+                                auto& dlg = static_cast<TfrmMsgDlg&>(d);
+                                ++shown;
+                                caption = dlg.windowTitle();
+                                heading = dlg.lblHeading->text();
+                                height = dlg.frameGeometry().height(); // the whole window
+                                okOnly = dlg.btnR1->isVisible() && dlg.btnR1->text() == QLatin1String("OK") &&
+                                         !dlg.btnR2->isVisible();
+                                EXPECT_TRUE(dlg.lblMessage->text().startsWith(
+                                    QStringLiteral("Severe Software Error:  Verification Failed\n")));
+                                return mrOk;
+                            },
+                            {}}};
     EXPECT_FALSE(THalvoraApplication::TerminateRequested());
     FatalVerificationFailure();
     FatalVerificationFailure(); // a second failing module: no second message

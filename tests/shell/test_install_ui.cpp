@@ -23,12 +23,15 @@ int Shell(const std::string& command, std::string& output) {
     if (!p) return -1;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        output.append(buf.data(), n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Every file of the tree with its size and time of change.
 std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Snapshot(const std::string& root) {
@@ -46,7 +49,9 @@ protected:
         prefix_ = home_ + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         Clean();
         std::string out;
-        ASSERT_EQ(Shell("cmake --install " + Quote(HALVORA_BUILD_DIR) + " --prefix " + Quote(prefix_), out), 0) << out;
+        ASSERT_EQ(Shell("cmake --install " + Quote(HALVORA_BUILD_DIR) + " --prefix " + Quote(prefix_), out),
+                  0)
+            << out;
     }
     void TearDown() override { Clean(); }
     void Clean() {
@@ -78,8 +83,8 @@ TEST_F(InstallTest, InstalledProgramStartsFromAReadOnlyPrefix) {
 
     // From an arbitrary current folder, as a desktop menu starts it.
     int rc = Shell("cd / && QT_QPA_PLATFORM=offscreen timeout 120 " + Quote(prefix_ + "/bin/halvora") +
-                     " --startup-check",
-                 out);
+                       " --startup-check",
+                   out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("Halvora: welcome page shown"), std::string::npos) << out;
     // Nothing is written into the program's folders (as root the modes do not stop it).

@@ -4,14 +4,14 @@
 #include "controls/vrntreeview.h"
 #include "desktop/dialogs_ui.h"
 #include "shell/aboutdlg_ui.h"
-#include "tools/glossarywin_ui.h"
-#include "tools/tipsdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "support/edition_fixture.h"
-#include "util/fileutils.h"
 #include "support/scoped.h"
+#include "tools/glossarywin_ui.h"
+#include "tools/tipsdlg_ui.h"
+#include "util/fileutils.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,8 +34,8 @@ class EditionWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFailureShown();
-        handlers_ = SetVerificationHandlers(
-            {[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
+        handlers_ =
+            SetVerificationHandlers({[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
         StoredPrefs() = DefaultPrefs();
         QDir().mkpath(QString(HALVORA_BUILD_DIR) + "/screenshots");
     }
@@ -127,7 +127,8 @@ TEST_F(EditionWindowTest, EverySubTopicCopiesItsOwnPassageAsPlainText) {
         ASSERT_NE(outline, nullptr);
         QTreeWidgetItem* root = outline->topLevelItem(0);
         std::vector<QString> titles;
-        for (int i = 0; i < root->childCount(); ++i) titles.push_back(root->child(i)->text(0));
+        for (int i = 0; i < root->childCount(); ++i)
+            titles.push_back(root->child(i)->text(0));
         for (int i = 0; i < root->childCount(); ++i) {
             outline->setCurrentItem(root->child(i));
             w.CopyText();
@@ -138,10 +139,12 @@ TEST_F(EditionWindowTest, EverySubTopicCopiesItsOwnPassageAsPlainText) {
             EXPECT_TRUE(text.startsWith(titles[size_t(i)] + "\n\n")) << where;
             for (size_t k = 0; k < titles.size(); ++k) {
                 if (int(k) == i || titles[k] == titles[size_t(i)]) continue;
-                EXPECT_FALSE(text.contains("\n" + titles[k] + "\n\n")) << where << " holds " << titles[k].toStdString();
+                EXPECT_FALSE(text.contains("\n" + titles[k] + "\n\n"))
+                    << where << " holds " << titles[k].toStdString();
             }
             for (QChar c : text)
-                EXPECT_TRUE(c == QLatin1Char('\n') || c >= QLatin1Char(' ')) << where << " U+" << std::hex << int(c.unicode());
+                EXPECT_TRUE(c == QLatin1Char('\n') || c >= QLatin1Char(' '))
+                    << where << " U+" << std::hex << int(c.unicode());
             for (int c : {0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFFFC, 0x00A0})
                 EXPECT_FALSE(text.contains(QChar(c))) << where << " U+" << std::hex << c;
             ++copied;

@@ -1,10 +1,11 @@
 // The real main window over a small edition built by the test.
 #include "content/documents.h"
 #include "content/glossary.h"
+#include "content/surahs.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
-#include "controls/vrnlistview.h"
 #include "controls/vrnhtml.h"
+#include "controls/vrnlistview.h"
 #include "controls/vrntreeview.h"
 #include "desktop/desktop_ui.h"
 #include "desktop/dialogs_ui.h"
@@ -14,21 +15,19 @@
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
+#include "shell/verifydlg_ui.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
-#include "shell/verifydlg_ui.h"
+#include "support/edition_fixture.h"
+#include "support/loopback_server.h"
+#include "support/scoped.h"
 #include "tools/bookmarks_ui.h"
-#include "tools/tipsdlg_ui.h"
 #include "tools/newsform_ui.h"
 #include "tools/recitationdlg_ui.h"
-#include "support/loopback_server.h"
-#include "content/surahs.h"
-#include "support/edition_fixture.h"
-#include "support/scoped.h"
+#include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
 
 #include <QApplication>
-#include <tuple>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -39,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -79,10 +79,10 @@ protected:
         stories[6] = {"<[Fire]>", "<P>Ibrahim and <A HREF=\"PROF_Lot\">Lot</A>.</P>", "<<21:69>>"};
         options_.QuranSignature = folder_.Write("DAZaruro2.dll", BuildQuranModuleBytes());
         options_.StorySignature = folder_.Write("HVModule.dll", BuildStoryModuleBytes(stories));
-        WriteMainDocument(folder_.Path() + "Introduction.dbi",
-                          MainDocSource("MDOC_INTRO", "Introduction", 1,
-                                    {"<P>Welcome <VER>.</P>", "<<1:1-2>>",
-                                     "<A HREF=\"MDOC_FEATURES\">features</A>"}));
+        WriteMainDocument(
+            folder_.Path() + "Introduction.dbi",
+            MainDocSource("MDOC_INTRO", "Introduction", 1,
+                          {"<P>Welcome <VER>.</P>", "<<1:1-2>>", "<A HREF=\"MDOC_FEATURES\">features</A>"}));
         WriteMainDocument(folder_.Path() + "SoftFeat.dbi",
                           MainDocSource("MDOC_FEATURES", "Software Features", 2, {"<P>Features.</P>"}));
         WriteMainDocument(folder_.Path() + "Distribution.dbi",
@@ -101,24 +101,24 @@ protected:
         StoredPrefs() = DefaultPrefs();
         StoredPrefs().StartUpTips = true;
         StoredPrefs().NewsOnStart = true;
-        seam_ = std::make_unique<TScopedDialogSeam>(TDialogSeam{
-            [this](QDialog& d) -> std::optional<int> {
-                if (auto* m = dynamic_cast<TfrmMsgDlg*>(&d)) {
-                    asked_.push_back({m->lblHeading->text().toStdString(),
-                                      m->lblMessage->text().toStdString()});
-                    return answer_;
-                }
-                if (dynamic_cast<TfrmTipsDlg*>(&d)) {
-                    steps_.push_back("tips");
-                    return 1;
-                }
-                if (dynamic_cast<TfrmVerifydlg*>(&d)) {
-                    steps_.push_back("verification dialog");
-                    return 1;
-                }
-                return 1;
-            },
-            nullptr});
+        seam_ = std::make_unique<TScopedDialogSeam>(
+            TDialogSeam{[this](QDialog& d) -> std::optional<int> {
+                            if (auto* m = dynamic_cast<TfrmMsgDlg*>(&d)) {
+                                asked_.push_back({m->lblHeading->text().toStdString(),
+                                                  m->lblMessage->text().toStdString()});
+                                return answer_;
+                            }
+                            if (dynamic_cast<TfrmTipsDlg*>(&d)) {
+                                steps_.push_back("tips");
+                                return 1;
+                            }
+                            if (dynamic_cast<TfrmVerifydlg*>(&d)) {
+                                steps_.push_back("verification dialog");
+                                return 1;
+                            }
+                            return 1;
+                        },
+                        nullptr});
         SetShellOpenHandler([this](const QUrl& u) {
             opened_.push_back(u.toString().toStdString());
             return true;
@@ -237,8 +237,7 @@ TEST_F(MainFormTest, ProphetsTreeAndPages) {
     EXPECT_TRUE(w->Browser->PositionTo("SUBTOPIC_2"));
     EXPECT_TRUE(w->Browser->PositionTo("QREF_1"));
     EXPECT_NE(w->Browser->DocumentText().find("text 2:31"), std::string::npos);
-    EXPECT_EQ(w->trvOutlineComposite->topLevelItem(0)->text(0),
-              "Adam [Adam] (Peace be upon him)");
+    EXPECT_EQ(w->trvOutlineComposite->topLevelItem(0)->text(0), "Adam [Adam] (Peace be upon him)");
     EXPECT_EQ(w->trvOutlineComposite->topLevelItem(0)->child(0)->child(0)->text(0), "002.030-031");
     EXPECT_EQ(w->trvOutlineTopical->topLevelItem(0)->childCount(), 3);
 
@@ -258,7 +257,8 @@ TEST_F(MainFormTest, BannersFollowColourAndTitle) {
     // White title pixels sit in the middle band, none at the far edges.
     int white = 0;
     for (int y = 12; y < 39; ++y)
-        for (int x = 0; x < 492; ++x) white += withTitle.pixel(x, y) == qRgb(255, 255, 255);
+        for (int x = 0; x < 492; ++x)
+            white += withTitle.pixel(x, y) == qRgb(255, 255, 255);
     EXPECT_GT(white, 20);
     StoredPrefs().ColorWordHL = 0;
     QImage green = w->BrowserImageRequest("Border.bmp");
@@ -360,7 +360,7 @@ TEST_F(MainFormTest, NothingToBookmark) {
 }
 
 TEST_F(MainFormTest, BookmarksAreAddedFromTheOutlineAndTheWindowOpened) {
-    TScopedXdgHome home; // the collection of this test's own
+    TScopedXdgHome home;     // the collection of this test's own
     TfrmBookmarks bookmarks; // created first, as the program does
     auto w = Start();
     ASSERT_EQ(AppfrmBookmarks, &bookmarks); // filled by the main window's creation
@@ -515,7 +515,7 @@ TEST_F(MainFormTest, SessionEndQuestion) {
 
     Outcome yes = ask(mrYes);
     EXPECT_TRUE(yes.mayEnd);
-    EXPECT_EQ(yes.exitCode, 0); // the program ended itself
+    EXPECT_EQ(yes.exitCode, 0);   // the program ended itself
     EXPECT_EQ(asked_.size(), 2u); // no further question
 }
 
@@ -555,12 +555,11 @@ TEST_F(MainFormTest, RecitationLinksSettingsAndNewsAreWired) {
     TfrmRemoteAudioDlg dialog;
     int dialogs = 0;
     seam_.reset(); // the fixture's seam goes first, or it would restore itself over this one
-    seam_ = std::make_unique<TScopedDialogSeam>(TDialogSeam{
-        [&](QDialog& d) -> std::optional<int> {
-            if (&d == &dialog) ++dialogs;
-            return mrCancel;
-        },
-        nullptr});
+    seam_ = std::make_unique<TScopedDialogSeam>(TDialogSeam{[&](QDialog& d) -> std::optional<int> {
+                                                                if (&d == &dialog) ++dialogs;
+                                                                return mrCancel;
+                                                            },
+                                                            nullptr});
     auto w = Start();
     EXPECT_EQ(w->RemoteAudio->Count(), 40);
     EXPECT_EQ(w->RemoteAudio->Server, server.Address());
@@ -572,7 +571,9 @@ TEST_F(MainFormTest, RecitationLinksSettingsAndNewsAreWired) {
     w->DispatchLink("RAUDIO_002.030");
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"GET /Quran_RAM/Q002030.ram HTTP/1.1"});
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromStdString(folder_.Path() + "cache/Q002030.ram")).toString().toStdString());
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromStdString(folder_.Path() + "cache/Q002030.ram"))
+                              .toString()
+                              .toStdString());
     EXPECT_EQ(w->StatusIcon(), 0);
     w->DispatchLink("FEAT_REMOTE_AUD");
     w->mnuiRemoteAudio->trigger();

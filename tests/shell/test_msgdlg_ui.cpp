@@ -43,16 +43,17 @@ struct Reader {
     std::vector<Seen> seen;
     std::string press;
     TScopedDialogSeam seam{{[this](QDialog& d) -> std::optional<int> {
-        seen.push_back(Look(d));
-        auto& dlg = static_cast<TfrmMsgDlg&>(d);
-        if (press == "frame") {
-            dlg.close();
-            return dlg.result();
-        }
-        for (TVrnButton* b : {dlg.btnR1, dlg.btnR2, dlg.btnR3})
-            if (b->isVisible() && b->text().toStdString() == press) b->click();
-        return dlg.result();
-    }, {}}};
+                                seen.push_back(Look(d));
+                                auto& dlg = static_cast<TfrmMsgDlg&>(d);
+                                if (press == "frame") {
+                                    dlg.close();
+                                    return dlg.result();
+                                }
+                                for (TVrnButton* b : {dlg.btnR1, dlg.btnR2, dlg.btnR3})
+                                    if (b->isVisible() && b->text().toStdString() == press) b->click();
+                                return dlg.result();
+                            },
+                            {}}};
 };
 
 TEST(MsgDlg, ButtonSetsAcrossConsecutiveCalls) {
@@ -132,7 +133,8 @@ TEST(MsgDlg, TextsAreShownAsWindows1252WithLineBreaks) {
     Reader r;
     r.press = "OK";
     TfrmMsgDlg dlg;
-    ShowMsgDlg(dlg, mkInformation, 164, mbOKOnly, "Line one\r\nCaf\xe9 \x93quoted\x94", "Bookmark Added!", true);
+    ShowMsgDlg(dlg, mkInformation, 164, mbOKOnly, "Line one\r\nCaf\xe9 \x93quoted\x94", "Bookmark Added!",
+               true);
     EXPECT_EQ(r.seen.back().message, QString::fromUtf8("Line one\nCafé “quoted”"));
     EXPECT_EQ(r.seen.back().headingText, QStringLiteral("Bookmark Added!"));
 }
@@ -150,15 +152,17 @@ TEST(ErrorReport, ExceptionFromASlotIsReportedAndTheProgramGoesOn) {
     bool later = false;
     QTimer::singleShot(0, &t, [&t] { t.Fire(); });
     QTimer::singleShot(20, &t, [&later] { later = true; });
-    for (int i = 0; i < 50 && !later; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(2);
+    for (int i = 0; i < 50 && !later; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(2);
     ASSERT_EQ(r.seen.size(), 1u);
     const Seen& s = r.seen[0];
     EXPECT_EQ(s.headingText, QStringLiteral("A Software Error has occured!"));
     EXPECT_EQ(s.caption, QStringLiteral(" Error!"));
     EXPECT_EQ(s.height, 260);
     EXPECT_EQ(s.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(s.message, QStringLiteral("The following Software error has occured: - \n\n\"List index out of "
-                                        "bounds (\"7\")\"\n\n\n\nIf this problem persists, please report it."));
+    EXPECT_EQ(s.message,
+              QStringLiteral("The following Software error has occured: - \n\n\"List index out of "
+                             "bounds (\"7\")\"\n\n\n\nIf this problem persists, please report it."));
     EXPECT_TRUE(later) << "the event loop must carry on after the report";
 }
 
@@ -166,11 +170,13 @@ TEST(ErrorReport, SecondRequestWhileShowingIsNotLost) {
     Reader r;
     std::vector<QString> headings;
     TScopedDialogSeam nested{{[&](QDialog& d) -> std::optional<int> {
-        auto& dlg = static_cast<TfrmMsgDlg&>(d);
-        headings.push_back(dlg.lblHeading->text());
-        if (headings.size() == 1) ShowMsgDlg(mkWarning, 164, mbOKOnly, "inner", "Inner", true);
-        return mrOk;
-    }, {}}};
+                                  auto& dlg = static_cast<TfrmMsgDlg&>(d);
+                                  headings.push_back(dlg.lblHeading->text());
+                                  if (headings.size() == 1)
+                                      ShowMsgDlg(mkWarning, 164, mbOKOnly, "inner", "Inner", true);
+                                  return mrOk;
+                              },
+                              {}}};
     EXPECT_EQ(ShowMsgDlg(mkInformation, 164, mbOKOnly, "outer", "Outer", true), mrOk);
     EXPECT_EQ(headings, (std::vector<QString>{"Outer", "Inner"}));
 }

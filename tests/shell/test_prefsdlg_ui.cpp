@@ -6,18 +6,18 @@
 #include "controls/vrnhtml.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/pictures_ui.h"
-#include "platform/profile.h"
 #include "desktop/qtstrings_ui.h"
+#include "platform/profile.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "support/edition_fixture.h"
+#include "support/scoped.h"
 #include "support/write_failures.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/prefsdlg_ui.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
-#include "support/scoped.h"
 
 #include <QFile>
 #include <QLabel>
@@ -33,8 +33,12 @@ namespace {
 
 // A point of the panel's wallpaper clear of its border and of the
 // captions, which all start at the left.
-QPoint Sample(QWidget* panel) { return {panel->width() - 20, 10}; }
-QRgb PanelPixel(QWidget* panel) { return panel->grab().toImage().pixel(Sample(panel)); }
+QPoint Sample(QWidget* panel) {
+    return {panel->width() - 20, 10};
+}
+QRgb PanelPixel(QWidget* panel) {
+    return panel->grab().toImage().pixel(Sample(panel));
+}
 QRgb TilePixel(int scheme, QWidget* panel) {
     const QImage tile = WallpaperTile(scheme);
     return tile.pixel(Sample(panel).x() % tile.width(), Sample(panel).y() % tile.height());
@@ -64,9 +68,9 @@ protected:
     // Every scheme panel of every window shows the tile of this scheme.
     void ExpectPanels(int scheme) {
         for (QWidget* p : std::initializer_list<QWidget*>{main_->spnlMain, main_->spnlName, main_->spnlTitle,
-                                                         gloss_->spnlName, tips_->spnlName})
-            EXPECT_EQ(PanelPixel(p), TilePixel(scheme, p)) << p->objectName().toStdString() << " of "
-                                                            << p->window()->objectName().toStdString();
+                                                          gloss_->spnlName, tips_->spnlName})
+            EXPECT_EQ(PanelPixel(p), TilePixel(scheme, p))
+                << p->objectName().toStdString() << " of " << p->window()->objectName().toStdString();
     }
     // Runs the dialog, answering it with the given steps.
     int Run(const std::function<void()>& steps) {
@@ -159,7 +163,7 @@ TEST_F(PrefsDialogTest, DefaultsThenOkWritesTheDefaults) {
         EXPECT_TRUE(Checked("Show tips on startup"));
         EXPECT_TRUE(Checked("News on startup (if connected)"));
         EXPECT_TRUE(prefs_->SchemeRadios[scBlue]->isChecked());
-        ExpectPanels(scBlue); // previewed
+        ExpectPanels(scBlue);           // previewed
         EXPECT_EQ(StoredPrefs(), mine); // nothing stored yet
         // An option changes nothing visible until OK.
         prefs_->chklbxGen->item(2)->setCheckState(Qt::Unchecked);

@@ -1,12 +1,12 @@
 // Back and forward, zoom and the last page over the shipped sample edition.
+#include "app/prefs.h"
+#include "app/readingstate.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "pages/composer.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
-#include "app/prefs.h"
 #include "shell/readernav_ui.h"
-#include "app/readingstate.h"
 #include "support/edition_fixture.h"
 #include "support/shipped_edition.h"
 #include "util/fileutils.h"
@@ -57,9 +57,9 @@ TEST_F(ReaderNavTest, BackAndForwardThroughPagesAndANewVisitDropsThoseAhead) {
     const std::string welcome = "welcome@0";
     ASSERT_EQ(w->Navigation->History().Strings(), (TStringList{welcome}));
     EXPECT_FALSE(w->Navigation->mnuiBack->isEnabled());
-    w->SelectTreeIndex(1);         // a document
-    w->SelectProphet(3);           // a story
-    w->GoToSubTopic(3, 2);         // a place in it: one visit
+    w->SelectTreeIndex(1); // a document
+    w->SelectProphet(3);   // a story
+    w->GoToSubTopic(3, 2); // a place in it: one visit
     ASSERT_EQ(w->Navigation->History().Count(), 4);
     const TPageLocation atTopic = ParsePageLocation(w->Navigation->History()[3]);
     EXPECT_EQ(atTopic.Prophet, 3);
@@ -90,7 +90,8 @@ TEST_F(ReaderNavTest, BackAndForwardThroughPagesAndANewVisitDropsThoseAhead) {
     w->Navigation->GoBack();
     EXPECT_EQ(w->SelectedNodeData(), -2);
     w->SelectProphet(5);
-    EXPECT_EQ(w->Navigation->History().Strings(), (TStringList{welcome, "doc:" + w->MainDocs->Items(1).DocName + "@0", "story:5@0"}));
+    EXPECT_EQ(w->Navigation->History().Strings(),
+              (TStringList{welcome, "doc:" + w->MainDocs->Items(1).DocName + "@0", "story:5@0"}));
     EXPECT_FALSE(w->Navigation->mnuiForward->isEnabled());
     EXPECT_TRUE(w->Navigation->mnuiBack->isEnabled());
     (void)docs;
@@ -124,7 +125,8 @@ TEST_F(ReaderNavTest, ZoomByKeysAndWheelIsKeptAcrossARestart) {
         QApplication::sendEvent(w->Browser->viewport(), &up);
         EXPECT_EQ(w->Navigation->Zoom(), 3);
         // The limits hold.
-        for (int i = 0; i < 20; ++i) w->Navigation->mnuiZoomIn->trigger();
+        for (int i = 0; i < 20; ++i)
+            w->Navigation->mnuiZoomIn->trigger();
         EXPECT_EQ(w->Navigation->Zoom(), kMaxZoom);
         w->Navigation->SetZoom(3);
     }

@@ -1,13 +1,13 @@
 // The search window over the shipped sample edition: results of each kind
 // opening the right page at the hit, and renders under build/screenshots/.
+#include "app/prefs.h"
+#include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
-#include "controls/vrnbutton.h"
-#include "pages/composer.h"
 #include "desktop/dialogs_ui.h"
+#include "pages/composer.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
-#include "app/prefs.h"
 #include "shell/readernav_ui.h"
 #include "support/edition_fixture.h"
 #include "support/shipped_edition.h"
@@ -58,7 +58,8 @@ protected:
     void Search(const QString& query) {
         frmSearch->edtQuery->setText(query);
         QTest::keyClick(frmSearch->edtQuery, Qt::Key_Return);
-        for (int i = 0; i < 400 && !frmSearch->Index().Ready(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 400 && !frmSearch->Index().Ready(); ++i)
+            QTest::qWait(10);
         QTest::qWait(60); // the window's check of the index runs every 25 ms
     }
     // The letters of text without any white space.

@@ -1,8 +1,8 @@
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "platform/uihooks.h"
-#include "storage/verification.h"
 #include "shell/verifydlg_ui.h"
+#include "storage/verification.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ public:
     bool Verify() override {
         ++Calls;
         if (FDlg) {
-            ButtonsEnabledDuringRun = ButtonsEnabledDuringRun || FDlg->btnOK->isEnabled() ||
-                                      FDlg->btnVerify->isEnabled();
+            ButtonsEnabledDuringRun =
+                ButtonsEnabledDuringRun || FDlg->btnOK->isEnabled() || FDlg->btnVerify->isEnabled();
             TickedBefore = FDlg->chklbxVerify->item(0)->checkState() == Qt::Checked;
         }
         if (OnVerify) OnVerify();
@@ -52,17 +52,19 @@ protected:
             [this](const std::string& heading, const std::string&) { severe.push_back(heading); },
             [this] { ++terminations; },
         });
-        const char* names[6] = {"Program Integrity Self-Check", "Main Documents Module",
-                                "Internal Qur'an Translation", "Prophets Biographies Module",
+        const char* names[6] = {"Program Integrity Self-Check",   "Main Documents Module",
+                                "Internal Qur'an Translation",    "Prophets Biographies Module",
                                 "Remote Audio Recitation Module", "Glossary Module"};
-        for (const char* n : names) modules.emplace_back(n, dlgRef);
+        for (const char* n : names)
+            modules.emplace_back(n, dlgRef);
     }
     void TearDown() override {
         SetVerificationHandlers(previous);
         ResetFailureShown();
     }
     void RegisterAll() {
-        for (auto& m : modules) manager.Register(m);
+        for (auto& m : modules)
+            manager.Register(m);
     }
     std::vector<int> Ticks(TfrmVerifydlg& dlg) {
         std::vector<int> t;
@@ -116,17 +118,18 @@ TEST_F(VerifyDlgTest, ManualRunsRefillTheListAndFailuresAreReportedOnce) {
     std::vector<QString> status;
     QString firstStatus;
     TScopedDialogSeam seam{{[&](QDialog&) -> std::optional<int> {
-        firstStatus = dlg.lblItem_ID->text();
-        for (int run = 0; run < 2; ++run) {
-            dlg.btnVerify->click();
-            ticks.push_back(Ticks(dlg));
-            status.push_back(dlg.lblItem_ID->text());
-            EXPECT_TRUE(dlg.btnOK->isEnabled());
-            EXPECT_TRUE(dlg.isVisible()); // a manual run stays open
-        }
-        dlg.btnOK->click();
-        return dlg.result();
-    }, {}}};
+                                firstStatus = dlg.lblItem_ID->text();
+                                for (int run = 0; run < 2; ++run) {
+                                    dlg.btnVerify->click();
+                                    ticks.push_back(Ticks(dlg));
+                                    status.push_back(dlg.lblItem_ID->text());
+                                    EXPECT_TRUE(dlg.btnOK->isEnabled());
+                                    EXPECT_TRUE(dlg.isVisible()); // a manual run stays open
+                                }
+                                dlg.btnOK->click();
+                                return dlg.result();
+                            },
+                            {}}};
     dlg.ShowVerify();
     EXPECT_EQ(firstStatus, QStringLiteral("Click on \"Verify Now\" to start..."));
     ASSERT_EQ(ticks.size(), 2u);
@@ -135,11 +138,13 @@ TEST_F(VerifyDlgTest, ManualRunsRefillTheListAndFailuresAreReportedOnce) {
     EXPECT_EQ(ticks[1], expected);
     // The second run starts from an unticked list.
     EXPECT_FALSE(modules[0].TickedBefore);
-    for (const QString& s : status) EXPECT_NE(s, QStringLiteral("Verification Complete - Passed."));
+    for (const QString& s : status)
+        EXPECT_NE(s, QStringLiteral("Verification Complete - Passed."));
     EXPECT_EQ(status[0], QStringLiteral("checking Glossary Module")); // modules' own status text
     EXPECT_EQ(severe, std::vector<std::string>{"Verification Failed!"});
     EXPECT_EQ(terminations, 1);
-    for (auto& m : modules) EXPECT_EQ(m.Calls, 2);
+    for (auto& m : modules)
+        EXPECT_EQ(m.Calls, 2);
 }
 
 // What each line of the list shows: a box, and a tick in it.
@@ -178,15 +183,16 @@ TEST_F(VerifyDlgTest, BoxesShowUntickedAndTickedBeforeDuringAndAfterAFailedRun) 
         Shot(dlg, "verify_during.png");
     };
     TScopedDialogSeam seam{{[&](QDialog&) -> std::optional<int> {
-        dlg.show();
-        before = Boxes(dlg);
-        Shot(dlg, "verify_before.png");
-        dlg.btnVerify->click();
-        after = Boxes(dlg);
-        Shot(dlg, "verify_after_failure.png");
-        dlg.btnOK->click();
-        return dlg.result();
-    }, {}}};
+                                dlg.show();
+                                before = Boxes(dlg);
+                                Shot(dlg, "verify_before.png");
+                                dlg.btnVerify->click();
+                                after = Boxes(dlg);
+                                Shot(dlg, "verify_after_failure.png");
+                                dlg.btnOK->click();
+                                return dlg.result();
+                            },
+                            {}}};
     dlg.ShowVerify();
     const std::pair<bool, bool> box{true, false}, ticked{true, true};
     EXPECT_EQ(before, Lines(6, box));
@@ -200,9 +206,10 @@ TEST_F(VerifyDlgTest, ModuleRegisteredTwiceIsListedAndCheckedTwice) {
     manager.Register(modules[0]);
     TfrmVerifydlg dlg(nullptr, nullptr, &manager);
     TScopedDialogSeam seam{{[&](QDialog&) -> std::optional<int> {
-        dlg.btnVerify->click();
-        return 1;
-    }, {}}};
+                                dlg.btnVerify->click();
+                                return 1;
+                            },
+                            {}}};
     dlg.ShowVerify();
     EXPECT_EQ(dlg.chklbxVerify->count(), 2);
     EXPECT_EQ(Ticks(dlg), (std::vector<int>{1, 1}));

@@ -15,7 +15,9 @@
 
 namespace fs = std::filesystem;
 
-void PrintTo(const TBookmark& b, std::ostream* os) { *os << "{" << FormatBookmarkRecord(b) << "}"; }
+void PrintTo(const TBookmark& b, std::ostream* os) {
+    *os << "{" << FormatBookmarkRecord(b) << "}";
+}
 
 namespace {
 
@@ -37,7 +39,8 @@ std::string Bytes(const std::string& file) {
 // A file of the given plain records, line k enciphered under key k.
 std::string FileOf(const TStringList& records) {
     std::string out;
-    for (size_t k = 0; k < records.size(); ++k) out += EncipherText(records[k], int32_t(k)) + "\r\n";
+    for (size_t k = 0; k < records.size(); ++k)
+        out += EncipherText(records[k], int32_t(k)) + "\r\n";
     return out;
 }
 
@@ -72,15 +75,16 @@ TEST(BookmarkFile, RecordsOfEveryTypeAndBack) {
 
 TEST(BookmarkFile, RecordsThatAreNotBookmarks) {
     const char* const bad[] = {
-        "",                       // no type
-        "x||a||b||c",             // a type that is not a number
-        "5||a||b||c",             // out of range
+        "",           // no type
+        "x||a||b||c", // a type that is not a number
+        "5||a||b||c", // out of range
         "-1||a||b||c",
-        "0||a||b",                // a sub-topic without its target
-        "4||a||b||c||d",          // a search term with two of its three fields
-        "2||a",                   // even a commentary has a description
+        "0||a||b",       // a sub-topic without its target
+        "4||a||b||c||d", // a search term with two of its three fields
+        "2||a",          // even a commentary has a description
     };
-    for (const char* r : bad) EXPECT_THROW(ParseBookmarkRecord(r), EBookmarkFileError) << r;
+    for (const char* r : bad)
+        EXPECT_THROW(ParseBookmarkRecord(r), EBookmarkFileError) << r;
 }
 
 TEST(BookmarkFile, FieldsAlwaysReadBackAsWritten) {
@@ -106,7 +110,8 @@ TEST(BookmarkFile, WritesLinesUnderTheirIndexAndReadsThemBack) {
     const std::string f = d.path + "HVBookmarks.dbx";
     WriteBookmarkFile(f, kEveryType);
     TStringList records;
-    for (const TBookmark& b : kEveryType) records.push_back(FormatBookmarkRecord(b));
+    for (const TBookmark& b : kEveryType)
+        records.push_back(FormatBookmarkRecord(b));
     EXPECT_EQ(Bytes(f), FileOf(records));
     TBookmarkReadResult r = ReadBookmarkFile(f);
     EXPECT_TRUE(r.Complete);
@@ -170,7 +175,9 @@ TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
     const std::string target = d.path + "HVBookmarks.dbx";
     std::vector<TBookmark> a, b;
     for (int i = 0; i < 1500; ++i) {
-        a.push_back({btGlossaryTerm, "Term " + std::to_string(i), "Glossary Term: a" + std::to_string(i),
+        a.push_back({btGlossaryTerm,
+                     "Term " + std::to_string(i),
+                     "Glossary Term: a" + std::to_string(i),
                      {"a" + std::to_string(i)}});
         b.push_back({btSearchTerm, "Search " + std::to_string(i), "b", {"b" + std::to_string(i), "1", "Y"}});
     }
@@ -195,7 +202,8 @@ TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
             // A first save elsewhere, so the timed ones run at full speed.
             WriteBookmarkFile(d.path + "warm-up", b);
             if (write(ready[1], "!", 1) != 1) _exit(1);
-            for (bool useB = true;; useB = !useB) WriteBookmarkFile(target, useB ? b : a);
+            for (bool useB = true;; useB = !useB)
+                WriteBookmarkFile(target, useB ? b : a);
         }
         close(ready[1]);
         char byte = 0;
@@ -209,8 +217,8 @@ TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(WIFSIGNALED(status));
         ++killed;
         const std::string now = Bytes(target);
-        ASSERT_TRUE(now == bytesA || now == bytesB) << "a half-written collection of " << now.size()
-                                                    << " bytes after kill " << killed;
+        ASSERT_TRUE(now == bytesA || now == bytesB)
+            << "a half-written collection of " << now.size() << " bytes after kill " << killed;
         (now == bytesA ? sawA : sawB)++;
         // The killed save's temporary file: proof the kill came in the middle of a save.
         const std::string temp = target + ".tmp" + std::to_string(child);

@@ -65,12 +65,15 @@ TEST(Cipher, CacheGivesSameResultsAndStaysBounded) {
     ClearTextCipherCache();
     SetTextCipherCacheEnabled(true);
     std::vector<std::string> cached;
-    for (int k = 0; k < 50; ++k) cached.push_back(EncipherText("line of text " + std::to_string(k), k));
+    for (int k = 0; k < 50; ++k)
+        cached.push_back(EncipherText("line of text " + std::to_string(k), k));
     ResetTextCipherKeysDerived();
-    for (int k = 0; k < 50; ++k) EXPECT_EQ(DecipherText(cached[k], k), "line of text " + std::to_string(k));
+    for (int k = 0; k < 50; ++k)
+        EXPECT_EQ(DecipherText(cached[k], k), "line of text " + std::to_string(k));
     EXPECT_EQ(TextCipherKeysDerived(), 0u); // every key came from the cache
     SetTextCipherCacheEnabled(false);
-    for (int k = 0; k < 50; ++k) EXPECT_EQ(EncipherText("line of text " + std::to_string(k), k), cached[k]);
+    for (int k = 0; k < 50; ++k)
+        EXPECT_EQ(EncipherText("line of text " + std::to_string(k), k), cached[k]);
     EXPECT_EQ(TextCipherKeysDerived(), 50u);
 }
 
@@ -83,13 +86,15 @@ TEST(Cipher, CacheIsBoundedByMemoryAndKeepsHitting) {
     ClearTextCipherCache();
     SetTextCipherCacheEnabled(true);
     ResetTextCipherCacheStats();
-    for (int k = 0; k < 8000; ++k) EncipherText("", k);
+    for (int k = 0; k < 8000; ++k)
+        EncipherText("", k);
     EXPECT_LE(TextCipherCacheStats().PeakBytes, kTextCipherCacheBudget);
     EXPECT_EQ(TextCipherCacheStats().PeakBytes, TextCipherCacheSize() * TextCipherCacheEntryBytes());
     EXPECT_GE(TextCipherCacheSize(), 400u);
     ResetTextCipherCacheStats();
     ResetTextCipherKeysDerived();
-    for (int k = 0; k < 1000; ++k) EncipherText("", k);
+    for (int k = 0; k < 1000; ++k)
+        EncipherText("", k);
     EXPECT_EQ(TextCipherCacheStats().Lookups, 1000u);
     EXPECT_EQ(TextCipherCacheStats().Hits, TextCipherCacheSize());
     EXPECT_EQ(TextCipherKeysDerived(), 1000u - TextCipherCacheSize());
@@ -99,7 +104,7 @@ TEST(Cipher, CacheIsBoundedByMemoryAndKeepsHitting) {
 
 TEST(Cipher, Base64DecoderToleratesItsCharactersAndRejectsOthers) {
     EXPECT_EQ(Base64Decode("QUJD"), "ABC");
-    EXPECT_EQ(Base64Decode("QUI"), "AB");   // missing padding
+    EXPECT_EQ(Base64Decode("QUI"), "AB"); // missing padding
     EXPECT_EQ(Base64Decode("QUI="), "AB");
     EXPECT_EQ(Base64Decode(" Q U\tJ\r\nD "), "ABC");
     EXPECT_EQ(Base64Decode("$()[]{},;:-_\\*\"'QUJD"), "ABC");
@@ -120,7 +125,8 @@ TEST(Cipher, ScramblingRoutines) {
     EXPECT_EQ(MirrorText("\t\r\n"), "\t\r\n");
     EXPECT_EQ(MirrorText("\x9F"), "\x80");
     std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
     EXPECT_EQ(MirrorText(MirrorText(all)), all);
     EXPECT_EQ(UnscrambleText(MirrorText("ab\r\nc")), "c\r\nba");
 }

@@ -9,7 +9,8 @@
 #include <fstream>
 
 TEST(Fields, ReadersFollowTheFirstOccurrence) {
-    const std::string line = JoinFields({MakeField("N", "Introduction"), MakeField("T", "Intro <B>page</B>")}) + "+";
+    const std::string line =
+        JoinFields({MakeField("N", "Introduction"), MakeField("T", "Intro <B>page</B>")}) + "+";
     EXPECT_EQ(line, "<<N:Introduction>>|<<T:Intro <B>page</B>>>+");
     EXPECT_EQ(FieldText(line, "<<N:", ">>"), "Introduction");
     EXPECT_EQ(FieldText(line, "|<<T:", ">>+"), "Intro <B>page</B>");

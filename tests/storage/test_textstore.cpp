@@ -13,18 +13,18 @@ TVrnTextStore RoundTrip(const TVrnTextStore& store) {
 
 std::vector<TTextStoreItem> ItemsOf(const TVrnTextStore& s) {
     std::vector<TTextStoreItem> v;
-    for (int i = 0; i < s.Storage().Count(); ++i) v.push_back(s.Storage().Items(i));
+    for (int i = 0; i < s.Storage().Count(); ++i)
+        v.push_back(s.Storage().Items(i));
     return v;
 }
 
 TEST(TextStore, WritesTitleSeparatorTextAsOneStringPerItem) {
     TVrnTextStore s;
     s.Storage().Add("Tip", "It's \"here\".");
-    EXPECT_EQ(WriteTextStoreForm("tsTips", s),
-              "object tsTips: TVrnTextStore\n"
-              "  Storage.Storage = (\n"
-              "    'Tip<<'#7#8#6'>>It''s \"here\".')\n"
-              "end\n");
+    EXPECT_EQ(WriteTextStoreForm("tsTips", s), "object tsTips: TVrnTextStore\n"
+                                               "  Storage.Storage = (\n"
+                                               "    'Tip<<'#7#8#6'>>It''s \"here\".')\n"
+                                               "end\n");
     // The property is written also when the list is empty.
     EXPECT_EQ(WriteTextStoreForm("tsTips", TVrnTextStore()),
               "object tsTips: TVrnTextStore\n  Storage.Storage = ()\nend\n");
@@ -51,9 +51,9 @@ TEST(TextStore, ReadingSplitsAtTheFirstSeparatorAndTitlesBareStrings) {
                       "  'con' +\n   'tinued'#13#10'x')\n",
                       "tsTips", s);
     EXPECT_EQ(ItemsOf(s), (std::vector<TTextStoreItem>{{"Existing", "kept"},
-                                                      {"A", "B" + sep + "C"},
-                                                      {"Untitled", "no separator at all"},
-                                                      {"Untitled", "continued\r\nx"}}));
+                                                       {"A", "B" + sep + "C"},
+                                                       {"Untitled", "no separator at all"},
+                                                       {"Untitled", "continued\r\nx"}}));
     // A title holding the separator does not survive the round trip.
     TVrnTextStore t;
     t.Storage().Add("a" + sep + "b", "c");
@@ -62,14 +62,14 @@ TEST(TextStore, ReadingSplitsAtTheFirstSeparatorAndTitlesBareStrings) {
 
 TEST(TextStore, MalformedFormsAreRefused) {
     const char* bad[] = {
-        "object tsTips: TVrnTextStore\nend\n",                 // no property
-        "tsTips.Storage.Storage = 'x'",                         // not a list
-        "tsTips.Storage.Storage = (\n  'unterminated)\n",       // open quote
-        "tsTips.Storage.Storage = (\n  'a'\n",                  // no closing bracket
-        "tsTips.Storage.Storage = (\n  'a' +\n)",               // "+" with nothing after
-        "tsTips.Storage.Storage = (\n  #300)",                  // not a character
-        "tsTips.Storage.Storage = (\n  bare)",                  // not a literal
-        "other.Storage.Storage = ()",                           // another store
+        "object tsTips: TVrnTextStore\nend\n",            // no property
+        "tsTips.Storage.Storage = 'x'",                   // not a list
+        "tsTips.Storage.Storage = (\n  'unterminated)\n", // open quote
+        "tsTips.Storage.Storage = (\n  'a'\n",            // no closing bracket
+        "tsTips.Storage.Storage = (\n  'a' +\n)",         // "+" with nothing after
+        "tsTips.Storage.Storage = (\n  #300)",            // not a character
+        "tsTips.Storage.Storage = (\n  bare)",            // not a literal
+        "other.Storage.Storage = ()",                     // another store
     };
     for (const char* form : bad) {
         SCOPED_TRACE(form);

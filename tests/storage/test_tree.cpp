@@ -1,9 +1,9 @@
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "storage/tree.h"
+#include "support/scoped.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
-#include "support/scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,18 @@ std::string Message(const std::function<void()>& f) {
 } // namespace
 
 TEST(Tree, LoadPlacesNodesByIndentation) {
-    struct Case { TStringList lines; std::string shape; };
+    struct Case {
+        TStringList lines;
+        std::string shape;
+    };
     const Case cases[] = {
         {{}, ""},
-        {{"a", " b", "\tc"}, "0:a 1:b 1:c"},                        // space and TAB count alike
-        {{"   a", " b"}, "0:a 1:b"},                                // the first line is a root whatever its indent
-        {{"a", " b", "  c", "   d", "e"}, "0:a 1:b 2:c 3:d 0:e"},   // up several levels at once
+        {{"a", " b", "\tc"}, "0:a 1:b 1:c"}, // space and TAB count alike
+        {{"   a", " b"}, "0:a 1:b"},         // the first line is a root whatever its indent
+        {{"a", " b", "  c", "   d", "e"}, "0:a 1:b 2:c 3:d 0:e"}, // up several levels at once
         {{"a", " b", "  c", " d", "e", " f"}, "0:a 1:b 2:c 1:d 0:e 1:f"},
-        {{"a", " ", "\t", ""}, "0:a 1: 1: 0:"},                           // blank lines are nodes with empty text
-        {{"a\tx\ty", "b\t"}, "0:a=x\ty 0:b"},                      // data after the first TAB; empty data, no object
+        {{"a", " ", "\t", ""}, "0:a 1: 1: 0:"}, // blank lines are nodes with empty text
+        {{"a\tx\ty", "b\t"}, "0:a=x\ty 0:b"},   // data after the first TAB; empty data, no object
         {{" \t a\tb"}, "0:a=b"},
     };
     for (const Case& c : cases) {
@@ -109,7 +112,7 @@ TEST(Tree, NodeNavigation) {
     EXPECT_EQ(a11->Level(), 2);
     EXPECT_EQ(a11->Parent(), a1);
     EXPECT_EQ(a11->Owner(), &items);
-    EXPECT_EQ(a->NextSibling(), b);   // roots follow each other in the flat list
+    EXPECT_EQ(a->NextSibling(), b); // roots follow each other in the flat list
     EXPECT_EQ(a1->NextSibling(), a2);
     EXPECT_EQ(a2->NextSibling(), nullptr);
     EXPECT_EQ(b->NextSibling(), nullptr);

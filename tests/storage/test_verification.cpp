@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <new>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 

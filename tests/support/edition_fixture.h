@@ -8,8 +8,8 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 // A translation module whose verse v of surah s reads "text s:v"; only the
 // first lineCount lines are written.

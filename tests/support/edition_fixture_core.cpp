@@ -16,8 +16,9 @@ std::string BuildQuranModuleBytes(int lineCount) {
         data += UnscrambleText(std::to_string(s) + "|" + SurahTitle(s, 2)) + "\r\n";
         ++written;
         for (int v = 1; v <= VerseCount(s) && written < lineCount; ++v, ++written)
-            data += UnscrambleText(std::to_string(v) + "|text " + std::to_string(s) + ":" +
-                                   std::to_string(v)) + "\r\n";
+            data +=
+                UnscrambleText(std::to_string(v) + "|text " + std::to_string(s) + ":" + std::to_string(v)) +
+                "\r\n";
     }
     return BuildResourceLibrary({{"QDATA", "QDATA", data}});
 }
@@ -26,9 +27,8 @@ std::string BuildStoryModuleBytes(const std::map<int, TStringList>& stories) {
     std::vector<TPeResourceItem> items;
     for (int n = 1; n <= 29; ++n) {
         auto it = stories.find(n);
-        TStringList lines = it != stories.end()
-                                ? it->second
-                                : TStringList{"<[Story " + std::to_string(n) + "]>", "A line."};
+        TStringList lines =
+            it != stories.end() ? it->second : TStringList{"<[Story " + std::to_string(n) + "]>", "A line."};
         std::string data;
         for (size_t i = 0; i < lines.size(); ++i)
             data += EncipherText(lines[i], static_cast<int32_t>(i)) + "\r\n";
@@ -64,7 +64,8 @@ std::string TFixtureFolder::Write(const std::string& name, const std::string& by
 
 int CountOf(const std::string& text, const std::string& sub) {
     int n = 0;
-    for (size_t p = text.find(sub); p != std::string::npos; p = text.find(sub, p + sub.size())) ++n;
+    for (size_t p = text.find(sub); p != std::string::npos; p = text.find(sub, p + sub.size()))
+        ++n;
     return n;
 }
 
@@ -84,8 +85,8 @@ TStringList MainDocSource(const std::string& name, const std::string& title, int
 }
 
 std::unique_ptr<TQuranDLLHelper> LoadedQuranModule(const TFixtureFolder& folder) {
-    auto quran = std::make_unique<TQuranDLLHelper>(
-        "DAZaruro2.dll", folder.Write("DAZaruro2.dll", BuildQuranModuleBytes()));
+    auto quran = std::make_unique<TQuranDLLHelper>("DAZaruro2.dll",
+                                                   folder.Write("DAZaruro2.dll", BuildQuranModuleBytes()));
     TNoProgress progress;
     TfrmInitBase* previous = AppfrmInit;
     AppfrmInit = &progress;
@@ -96,8 +97,8 @@ std::unique_ptr<TQuranDLLHelper> LoadedQuranModule(const TFixtureFolder& folder)
 
 std::unique_ptr<TProphetsHelper> LoadedStoryModule(const TFixtureFolder& folder, TQuranHelper* quran,
                                                    const std::map<int, TStringList>& stories) {
-    auto h = std::make_unique<TProphetsHelper>(
-        "HVModule.dll", quran, folder.Write("HVModule.dll", BuildStoryModuleBytes(stories)));
+    auto h = std::make_unique<TProphetsHelper>("HVModule.dll", quran,
+                                               folder.Write("HVModule.dll", BuildStoryModuleBytes(stories)));
     h->LoadAll();
     return h;
 }

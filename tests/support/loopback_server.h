@@ -12,8 +12,8 @@
 class TLoopbackServer {
 public:
     struct TReply {
-        std::string Raw;  // sent as it stands, then the connection is closed
-        int StallMs = 0;  // wait this long before sending
+        std::string Raw; // sent as it stands, then the connection is closed
+        int StallMs = 0; // wait this long before sending
     };
     // Gets the request line (e.g. "GET /x HTTP/1.1") and returns the reply.
     using THandler = std::function<TReply(const std::string& requestLine)>;

@@ -44,7 +44,9 @@ TLoopbackServer::~TLoopbackServer() {
     close(FListen);
 }
 
-std::string TLoopbackServer::Address() const { return "127.0.0.1:" + std::to_string(FPort); }
+std::string TLoopbackServer::Address() const {
+    return "127.0.0.1:" + std::to_string(FPort);
+}
 
 std::vector<std::string> TLoopbackServer::Requests() const {
     std::lock_guard<std::mutex> g(FLock);
@@ -53,8 +55,9 @@ std::vector<std::string> TLoopbackServer::Requests() const {
 
 std::string TLoopbackServer::Reply(int status, const std::string& reason, const std::string& body,
                                    const std::string& extraHeaders) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders +
+           "\r\n" + body;
 }
 
 int TLoopbackServer::ClosedPort() {

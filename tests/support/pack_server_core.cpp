@@ -28,7 +28,8 @@ TPackServer::TPackServer(const std::string& folder) {
     }
     close(out[1]);
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') FBanner += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        FBanner += c;
     close(out[0]);
     size_t colon = FBanner.rfind(':');
     if (colon != std::string::npos) FPort = std::atoi(FBanner.c_str() + colon + 1);
@@ -54,7 +55,8 @@ std::string TPackServer::RawRequest(const std::string& head) const {
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         char buf[4096];
         ssize_t n;
-        while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
+        while ((n = recv(fd, buf, sizeof buf, 0)) > 0)
+            reply.append(buf, static_cast<size_t>(n));
     }
     close(fd);
     return reply;

@@ -20,8 +20,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~TScopedEnv() {
-        if (FOld) setenv(FName, FOld->c_str(), 1);
-        else unsetenv(FName);
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
     }
     TScopedEnv(const TScopedEnv&) = delete;
     TScopedEnv& operator=(const TScopedEnv&) = delete;
@@ -38,7 +40,8 @@ public:
     TScopedXdgHome()
         : FRoot(MakeRoot()), FConfig("XDG_CONFIG_HOME", Config()), FData("XDG_DATA_HOME", Data()),
           FCache("XDG_CACHE_HOME", Cache()) {
-        for (const std::string& sub : {Config(), Data(), Cache()}) std::filesystem::create_directories(sub);
+        for (const std::string& sub : {Config(), Data(), Cache()})
+            std::filesystem::create_directories(sub);
     }
     ~TScopedXdgHome() {
         std::error_code ec;
@@ -62,7 +65,9 @@ private:
 
 class TScopedProgramFolder {
 public:
-    explicit TScopedProgramFolder(const std::string& folder) : FOld(ProgramFolder()) { SetProgramFolder(folder); }
+    explicit TScopedProgramFolder(const std::string& folder) : FOld(ProgramFolder()) {
+        SetProgramFolder(folder);
+    }
     ~TScopedProgramFolder() { SetProgramFolder(FOld); }
     TScopedProgramFolder(const TScopedProgramFolder&) = delete;
     TScopedProgramFolder& operator=(const TScopedProgramFolder&) = delete;

@@ -3,8 +3,8 @@
 // start the main window over it. Verification reports nothing, the settings
 // are the defaults and live in a folder of the test's own (CTest runs the
 // tests of one file side by side); all put back when the scope ends.
-#include "pages/composer.h"
 #include "app/prefs.h"
+#include "pages/composer.h"
 #include "storage/verification.h"
 #include "util/fileutils.h"
 

@@ -14,11 +14,11 @@
 #include "platform/userdirs.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/cipher.h"
-#include "tools/glossarywin_ui.h"
 #include "support/edition_fixture.h"
 #include "support/fake_main.h"
 #include "support/scoped.h"
 #include "support/write_failures.h"
+#include "tools/glossarywin_ui.h"
 #include "util/fileutils.h"
 
 #include <QAction>
@@ -40,7 +40,9 @@
 
 namespace fs = std::filesystem;
 
-void PrintTo(const TBookmark& b, std::ostream* os) { *os << "{" << FormatBookmarkRecord(b) << "}"; }
+void PrintTo(const TBookmark& b, std::ostream* os) {
+    *os << "{" << FormatBookmarkRecord(b) << "}";
+}
 
 namespace {
 
@@ -63,7 +65,8 @@ ino_t Inode(const std::string& file) {
 // A file of plain records, line k enciphered under key k.
 std::string FileOf(const TStringList& records) {
     std::string out;
-    for (size_t k = 0; k < records.size(); ++k) out += EncipherText(records[k], int32_t(k)) + "\r\n";
+    for (size_t k = 0; k < records.size(); ++k)
+        out += EncipherText(records[k], int32_t(k)) + "\r\n";
     return out;
 }
 
@@ -95,14 +98,13 @@ protected:
         // Created first, as the program does.
         bookmarks_ = std::make_unique<TfrmBookmarks>();
     }
-    void TearDown() override {
-        bookmarks_.reset();
-    }
+    void TearDown() override { bookmarks_.reset(); }
 
     // The story module of one story with three sub-topics and two excerpts.
     void LoadStories() {
-        TStringList s1 = {"<[Creation]>", "<P>The first part.</P>", "<<2:30-31>>", "<[The Garden]>",
-                          "<P>The second part.</P>", "<<7:19>>", "<[Descent]>", "<P>The last part.</P>"};
+        TStringList s1 = {"<[Creation]>",   "<P>The first part.</P>",  "<<2:30-31>>",
+                          "<[The Garden]>", "<P>The second part.</P>", "<<7:19>>",
+                          "<[Descent]>",    "<P>The last part.</P>"};
         quran_ = LoadedQuranModule(folder_);
         stories_ = LoadedStoryModule(folder_, quran_.get(), {{1, s1}});
         main_.Stories = stories_.get();
@@ -116,10 +118,13 @@ protected:
         bookmarks_ = std::make_unique<TfrmBookmarks>();
         bookmarks_->show();
     }
-    void Select(int row) { bookmarks_->lsvBookmarks->setCurrentItem(bookmarks_->lsvBookmarks->topLevelItem(row)); }
+    void Select(int row) {
+        bookmarks_->lsvBookmarks->setCurrentItem(bookmarks_->lsvBookmarks->topLevelItem(row));
+    }
     std::vector<std::string> Headings() const {
         std::vector<std::string> h;
-        for (const Asked& a : asked_) h.push_back(a.heading);
+        for (const Asked& a : asked_)
+            h.push_back(a.heading);
         return h;
     }
     std::string Collection() const { return TfrmBookmarks::CollectionFile(); }
@@ -169,7 +174,8 @@ TEST_F(BookmarksTest, EveryKindAddedListedRenamedAndKeptAcrossARestart) {
         EXPECT_EQ(a.height, 164);
     }
     EXPECT_EQ(asked_[0].message, "Bookmark (The Garden), has been added to your collection.");
-    EXPECT_EQ(asked_[1].message, "Bookmark (" + adam + " - Qur'an 007.019), has been added to your collection.");
+    EXPECT_EQ(asked_[1].message,
+              "Bookmark (" + adam + " - Qur'an 007.019), has been added to your collection.");
     EXPECT_EQ(asked_[3].message, "Bookmark (Glossary Term: Iblis), has been added to your collection.");
 
     // Listed with the type names in the visible columns.
@@ -192,7 +198,8 @@ TEST_F(BookmarksTest, EveryKindAddedListedRenamedAndKeptAcrossARestart) {
     editor->setText("The refuser || of Adam");
     QTest::keyClick(editor, Qt::Key_Return);
     // The editor commits, then the window saves: both wait for the event loop.
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(lv->ItemText(3, 0), "The refuser | of Adam");
     EXPECT_EQ(lv->ItemText(3, 2), "Glossary Term: Iblis");
 
@@ -276,10 +283,12 @@ TEST_F(BookmarksTest, DeleteAsksAndRewritesTheFileEitherWay) {
     answers_["Delete Bookmark?"] = mrNo;
     bookmarks_->btnDelete->click();
     ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_EQ(asked_[0].message, "Delete Bookmark Glossary Term: Iblis from your collection?\n\nAre you sure?");
+    EXPECT_EQ(asked_[0].message,
+              "Delete Bookmark Glossary Term: Iblis from your collection?\n\nAre you sure?");
     EXPECT_EQ(bookmarks_->Count(), 3);
     EXPECT_NE(Bytes(Collection()), before);
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, (std::vector<TBookmark>{kCommentary, kTerm, kSearch}));
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks,
+              (std::vector<TBookmark>{kCommentary, kTerm, kSearch}));
 
     answers_["Delete Bookmark?"] = mrYes;
     Select(1);
@@ -303,7 +312,8 @@ TEST_F(BookmarksTest, ImportAppendsEveryRowReKeyedAndKeepsAllFields) {
     bookmarks_->btnImport->click();
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].second, "Select Bookmarks file to Import");
-    EXPECT_EQ(Headings(), (std::vector<std::string>{"Import into your Bookmarks?", "Import into your Bookmarks?"}));
+    EXPECT_EQ(Headings(),
+              (std::vector<std::string>{"Import into your Bookmarks?", "Import into your Bookmarks?"}));
 
     const std::vector<TBookmark> all = {kTerm, kTerm, kCommentary, kSearch, kTerm};
     EXPECT_EQ(bookmarks_->Bookmarks(), all);
@@ -311,7 +321,8 @@ TEST_F(BookmarksTest, ImportAppendsEveryRowReKeyedAndKeepsAllFields) {
     EXPECT_EQ(bookmarks_->lsvBookmarks->ItemText(3, 1), "Search Term");
     // The collection holds both sets, each line enciphered under its new number.
     TStringList records;
-    for (const TBookmark& b : all) records.push_back(FormatBookmarkRecord(b));
+    for (const TBookmark& b : all)
+        records.push_back(FormatBookmarkRecord(b));
     EXPECT_EQ(Bytes(Collection()), FileOf(records));
 
     // Exported to a new file and imported again: types 2 and 4 with every field.
@@ -384,20 +395,22 @@ TEST_F(BookmarksTest, ADamagedImportFileAddsNothingAndLeavesTheCollection) {
     struct Case {
         std::string file, mentions;
     } cases[] = {
-        {FileOf({good, good, "7||x||y||z", good}), "Line 3"},     // a bad type
-        {FileOf({good, "4||a||b||c"}), "Line 2"},                  // too few fields
-        {FileOf({good, good}) + "@@not a line@@\r\n", "Line 3"},   // does not decipher
-        {"", "does not exist"},                                    // gone before it was read
+        {FileOf({good, good, "7||x||y||z", good}), "Line 3"},    // a bad type
+        {FileOf({good, "4||a||b||c"}), "Line 2"},                // too few fields
+        {FileOf({good, good}) + "@@not a line@@\r\n", "Line 3"}, // does not decipher
+        {"", "does not exist"},                                  // gone before it was read
     };
     for (const Case& c : cases) {
         asked_.clear();
-        if (c.file.empty()) fs::remove(in);
-        else WriteFileAtomic(in, c.file);
+        if (c.file.empty())
+            fs::remove(in);
+        else
+            WriteFileAtomic(in, c.file);
         files_ = {in};
         // A real click: the error goes through the application's report.
         QTest::mouseClick(bookmarks_->btnImport, Qt::LeftButton);
-        ASSERT_EQ(Headings(), (std::vector<std::string>{"Import into your Bookmarks?",
-                                                        "A Software Error has occured!"}))
+        ASSERT_EQ(Headings(),
+                  (std::vector<std::string>{"Import into your Bookmarks?", "A Software Error has occured!"}))
             << c.mentions;
         EXPECT_NE(asked_[1].message.find(c.mentions), std::string::npos) << asked_[1].message;
         EXPECT_EQ(bookmarks_->Bookmarks(), std::vector<TBookmark>{kTerm});
@@ -441,7 +454,8 @@ TEST_F(BookmarksTest, ACollectionThatCannotBeKeptIsNeverSavedOver) {
     EXPECT_NE(asked_[0].message.find("cannot be read"), std::string::npos) << asked_[0].message;
     asked_.clear();
     QTest::mouseClick(bookmarks_->btnClearAll, Qt::LeftButton); // any change
-    ASSERT_EQ(Headings(), (std::vector<std::string>{"Delete All Bookmarks?", "A Software Error has occured!"}));
+    ASSERT_EQ(Headings(),
+              (std::vector<std::string>{"Delete All Bookmarks?", "A Software Error has occured!"}));
     EXPECT_NE(asked_[1].message.find("not saved"), std::string::npos) << asked_[1].message;
     EXPECT_THROW(bookmarks_->AddGlossaryTermBookmark("Salat"), EInOutError);
     EXPECT_EQ(bookmarks_->Count(), 0); // the row went back out with the failed save
@@ -464,25 +478,30 @@ TEST_F(BookmarksTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
             std::optional<TPermissionsHonoured> honoured;
             std::optional<TFullDisk> full;
             if (readOnly) {
-                fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::permissions(folder,
+                                fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                                 fs::perm_options::remove);
                 honoured.emplace();
             } else {
                 full.emplace(16);
             }
             // By the key in one case, by the button in the other.
-            if (readOnly) QTest::keyClick(bookmarks_->lsvBookmarks, Qt::Key_Delete);
-            else QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
+            if (readOnly)
+                QTest::keyClick(bookmarks_->lsvBookmarks, Qt::Key_Delete);
+            else
+                QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
             honoured.reset();
             fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
         }
-        ASSERT_EQ(Headings(), (std::vector<std::string>{"Delete Bookmark?", "A Software Error has occured!"}));
+        ASSERT_EQ(Headings(),
+                  (std::vector<std::string>{"Delete Bookmark?", "A Software Error has occured!"}));
         EXPECT_NE(asked_[1].message.find(Collection()), std::string::npos) << asked_[1].message;
         EXPECT_TRUE(bookmarks_->isVisible());
         EXPECT_EQ(bookmarks_->Bookmarks(), (std::vector<TBookmark>{kTerm, kCommentary, kSearch}));
         EXPECT_EQ(Bytes(Collection()), before);
         int files = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++files;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+            ++files;
         EXPECT_EQ(files, 1) << "a temporary file left beside the collection";
     }
     // Once the folder can be written again, the same click saves.
@@ -504,7 +523,8 @@ TEST_F(BookmarksTest, ClearAllWritesTheBackupFirst) {
     bookmarks_->btnClearAll->click();
     EXPECT_EQ(asked_.back().height, 240);
     EXPECT_EQ(bookmarks_->Count(), 0);
-    EXPECT_EQ(ReadBookmarkFile(TfrmBookmarks::BackupFile()).Bookmarks, (std::vector<TBookmark>{kTerm, kSearch}));
+    EXPECT_EQ(ReadBookmarkFile(TfrmBookmarks::BackupFile()).Bookmarks,
+              (std::vector<TBookmark>{kTerm, kSearch}));
     EXPECT_EQ(Bytes(Collection()), "");
     // On an empty collection: an empty backup replaces the last one.
     bookmarks_->ClearBookmarks();
@@ -528,7 +548,9 @@ TEST_F(BookmarksTest, AMissingCollectionIsAnEmptyOne) {
 TEST_F(BookmarksTest, Screenshots) {
     WriteBookmarkFile(Collection(), {{btSubTopic, "Nuh (pbuh)", "The Ark", {"003+001"}},
                                      {btExcerpt, "Nuh (pbuh)", "Nuh (pbuh) - Qur'an 011.040", {"003*000"}},
-                                     kTerm, kCommentary, kSearch});
+                                     kTerm,
+                                     kCommentary,
+                                     kSearch});
     QDir().mkpath(QString(HALVORA_BUILD_DIR) + "/screenshots");
     auto* store = new TepSchemeStore(bookmarks_.get());
     store->SetSmBorder(Artwork("SmBorder.png"));

@@ -1,16 +1,16 @@
 // The glossary window over a small glossary file, and double-clicking a
 // story word in the main window over the shipped edition.
+#include "app/appbase.h"
 #include "content/glossary.h"
+#include "content/spelling.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
-#include "app/appbase.h"
-#include "support/scoped.h"
 #include "support/edition_fixture.h"
 #include "support/fake_main.h"
+#include "support/scoped.h"
 #include "tools/glossarywin_ui.h"
-#include "content/spelling.h"
 #include "util/fileutils.h"
 
 #include <QAction>
@@ -36,12 +36,13 @@ struct TBookmarksRecorder : QWidget, TfrmBookmarksBase {
 class GlossaryWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteGlossary(folder_.Path() + "QGloss.dbx",
-                      {"<<T:Adam>>|<<O:Aadam>>", "The first man; see <A HREF=\"Iblis\">Iblis</A>.",
-                       "<<T:Iblis>>|<<O:Eblis>>",
-                       "He refused to bow to <A HREF=\"PROF_Adam\">Adam</A>; one of the <A HREF=\"Jinns\">jinn</A>.",
-                       "<<T:Jinn>>|<<O:Djinn, Genie>>", "Beings made of smokeless fire.",
-                       "<<T:Nooh>>|<<O:Nuh, Noah>>|<<RW:Nuh>>", "The prophet of the ark."});
+        WriteGlossary(
+            folder_.Path() + "QGloss.dbx",
+            {"<<T:Adam>>|<<O:Aadam>>", "The first man; see <A HREF=\"Iblis\">Iblis</A>.",
+             "<<T:Iblis>>|<<O:Eblis>>",
+             "He refused to bow to <A HREF=\"PROF_Adam\">Adam</A>; one of the <A HREF=\"Jinns\">jinn</A>.",
+             "<<T:Jinn>>|<<O:Djinn, Genie>>", "Beings made of smokeless fire.",
+             "<<T:Nooh>>|<<O:Nuh, Noah>>|<<RW:Nuh>>", "The prophet of the ark."});
         glossary_ = std::make_unique<TGlossaryHelper>(folder_.Path() + "QGloss.dbx", "");
         glossary_->Load();
         w_ = std::make_unique<TfrmGloss>(glossary_.get());
@@ -226,6 +227,5 @@ TEST_F(GlossaryWindowTest, LinkColourColoursLinksAndTheShownTitle) {
     EXPECT_EQ(titleColour("Iblis"), QColor("#006400"));
     EXPECT_EQ(History().size(), 2u); // re-colouring records nothing
 }
-
 
 } // namespace

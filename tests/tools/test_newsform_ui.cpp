@@ -2,10 +2,10 @@
 // halvora-pack serve over the sample folder the project ships.
 #include "controls/vrnbutton.h"
 #include "controls/vrntreeview.h"
-#include "tools/newsform_ui.h"
 #include "desktop/desktop_ui.h"
 #include "support/loopback_server.h"
 #include "support/pack_server.h"
+#include "tools/newsform_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +55,8 @@ protected:
             return TLoopbackServer::TReply{TLoopbackServer::Reply(
                 200, "OK", kMarker + "\r\nhttp://example.test/sites\r\nfaq<|>Questions\r\n")};
         return TLoopbackServer::TReply{TLoopbackServer::Reply(
-            200, "OK", kMarker + "\r\nhttp://example.test/news\r\n7<|>http://example.test/7<|>Release 7\r\n")};
+            200, "OK",
+            kMarker + "\r\nhttp://example.test/news\r\n7<|>http://example.test/7<|>Release 7\r\n")};
     }};
     std::vector<std::string> opened_;
 };

@@ -1,14 +1,14 @@
 // The recitation settings dialog, answered through the dialog seam.
 #include "controls/vrnbutton.h"
-#include "net/recitation.h"
-#include "tools/recitationdlg_ui.h"
 #include "desktop/dialogs_ui.h"
+#include "net/recitation.h"
 #include "platform/profile.h"
 #include "shell/msgdlg_ui.h"
 #include "storage/modules.h"
 #include "support/edition_fixture.h"
 #include "support/fake_main.h"
 #include "support/scoped.h"
+#include "tools/recitationdlg_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,17 +45,18 @@ protected:
     // Opens the dialog; the action runs while it shows, then it is closed
     // with the given button unless the action closed it.
     int Open(const std::function<void()>& action, TVrnButton* closeWith) {
-        TScopedDialogSeam seam({[&](QDialog& d) -> std::optional<int> {
-                                    if (&d != &dlg_) return msgAnswer_;
-                                    action();
-                                    if (closeWith && d.isVisible()) QTest::mouseClick(closeWith, Qt::LeftButton);
-                                    return d.result();
-                                },
-                                [&](TFileDialogKind kind, const TFileDialogRequest& r) -> std::optional<std::string> {
-                                    EXPECT_EQ(kind, TFileDialogKind::Folder);
-                                    EXPECT_EQ(r.Caption, "Choose Temp Dir");
-                                    return chosen_;
-                                }});
+        TScopedDialogSeam seam(
+            {[&](QDialog& d) -> std::optional<int> {
+                 if (&d != &dlg_) return msgAnswer_;
+                 action();
+                 if (closeWith && d.isVisible()) QTest::mouseClick(closeWith, Qt::LeftButton);
+                 return d.result();
+             },
+             [&](TFileDialogKind kind, const TFileDialogRequest& r) -> std::optional<std::string> {
+                 EXPECT_EQ(kind, TFileDialogKind::Folder);
+                 EXPECT_EQ(r.Caption, "Choose Temp Dir");
+                 return chosen_;
+             }});
         return dlg_.OpenSettings();
     }
     TFixtureFolder folder_;
@@ -137,7 +138,8 @@ TEST_F(RecitationDialogTest, ClearTempFilesAsksTheModule) {
     module.CacheFolder = folder_.Path() + "cache";
     module.Load();
     dlg_.SetModule(&module);
-    for (const char* f : {"Q001001.ram", "keep.txt"}) std::ofstream(folder_.Path() + "cache/" + f) << "x";
+    for (const char* f : {"Q001001.ram", "keep.txt"})
+        std::ofstream(folder_.Path() + "cache/" + f) << "x";
     msgAnswer_ = mrNo;
     Open([&] { QTest::mouseClick(dlg_.VrnButton4, Qt::LeftButton); }, dlg_.btnCancel);
     EXPECT_TRUE(fs::exists(folder_.Path() + "cache/Q001001.ram"));

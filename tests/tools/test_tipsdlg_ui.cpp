@@ -1,12 +1,12 @@
 // The tips dialog: its stored tips, Prev and Next, the shuffle, the check
 // box, and the start-up timer showing it only when asked.
+#include "app/prefs.h"
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
-#include "app/prefs.h"
 #include "shell/verifydlg_ui.h"
-#include "support/scoped.h"
 #include "support/edition_fixture.h"
+#include "support/scoped.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
 
@@ -36,7 +36,6 @@ const char* const kTitles[11] = {"Double-clicking unfamilier words",
                                  "Copying Text",
                                  "Remote Qur'an Recitation"};
 
-
 class TipsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { StoredPrefs() = DefaultPrefs(); }
@@ -50,7 +49,8 @@ protected:
 TEST_F(TipsDialogTest, HoldsTheElevenTipsInStoredOrder) {
     const TTextStoreItems& tips = dlg_.tsTips.Storage();
     ASSERT_EQ(tips.Count(), 11);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(tips.Items(i).Title, kTitles[i]) << i;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(tips.Items(i).Title, kTitles[i]) << i;
     EXPECT_EQ(tips.Items(5).Text, "Tarnwick Direct brings you the latest Tarnwick project news and updates "
                                   "info.\r\n\r\nTarnwick Direct is accessible from the \"About Menu\".");
     EXPECT_EQ(tips.Items(6).Text,
@@ -80,7 +80,8 @@ TEST_F(TipsDialogTest, PrevAndNextStepWithoutWrapping) {
                                 EXPECT_FALSE(dlg_.btnPrev->isEnabled());
                                 EXPECT_TRUE(dlg_.btnNext->isEnabled());
                                 EXPECT_EQ(Heading(), "\"Double-clicking unfamilier words\"");
-                                for (int i = 0; i < 10; ++i) dlg_.btnNext->click();
+                                for (int i = 0; i < 10; ++i)
+                                    dlg_.btnNext->click();
                                 EXPECT_EQ(Heading(), "\"Remote Qur'an Recitation\"");
                                 EXPECT_FALSE(dlg_.btnNext->isEnabled());
                                 EXPECT_TRUE(dlg_.btnPrev->isEnabled());

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
-#include <cstdlib>
 #include <pwd.h>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,7 +138,8 @@ TEST(FileUtils, AtomicWriteAndSaveText) {
     signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(fs::exists(d.path + "/big.txt"));
     int files = 0;
-    for (auto& e : fs::directory_iterator(d.path)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(d.path))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1); // no temporary file left behind
 }
 
@@ -151,7 +152,8 @@ TEST(FileUtils, StaleTemporaryFilesOfDeadWritersGo) {
     waitpid(dead, nullptr, 0);
     const std::string live = f + ".tmp" + std::to_string(getpid());
     const std::string gone = f + ".tmp" + std::to_string(dead);
-    for (const std::string& name : {f, live, gone, f + ".tmpx1", d.path + "/Other.tmp" + std::to_string(dead)})
+    for (const std::string& name :
+         {f, live, gone, f + ".tmpx1", d.path + "/Other.tmp" + std::to_string(dead)})
         Write(name, "x");
     RemoveStaleTempFiles(f);
     EXPECT_FALSE(fs::exists(gone));
@@ -208,9 +210,9 @@ TEST(FileUtils, ListFolderWithADanglingLink) {
 TEST(FileUtils, ProtectedFolders) {
     const passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
-    for (std::string f : {std::string(), std::string("/"), std::string("//"), std::string("/.."),
-                          std::string(pw->pw_dir), std::string(pw->pw_dir) + "/",
-                          std::string(getenv("HOME"))})
+    for (std::string f :
+         {std::string(), std::string("/"), std::string("//"), std::string("/.."), std::string(pw->pw_dir),
+          std::string(pw->pw_dir) + "/", std::string(getenv("HOME"))})
         EXPECT_TRUE(IsProtectedFolder(f)) << f;
     TempDir d;
     EXPECT_FALSE(IsProtectedFolder(d.path));
@@ -224,8 +226,8 @@ TEST(FileUtils, DeleteFolderTreeLeavesTheHomeFolderAlone) {
     fs::create_symlink(home.path, home.path + "-link");
     std::string oldHome = getenv("HOME");
     setenv("HOME", home.path.c_str(), 1);
-    for (std::string f : {home.path, home.path + "/", home.path + "-link", home.path + "/../" +
-                                                                             fs::path(home.path).filename().string()})
+    for (std::string f : {home.path, home.path + "/", home.path + "-link",
+                          home.path + "/../" + fs::path(home.path).filename().string()})
         EXPECT_FALSE(DeleteFolderTree(f, false, true)) << f;
     setenv("HOME", oldHome.c_str(), 1);
     fs::remove(home.path + "-link");

@@ -1,5 +1,5 @@
-#include "util/strutils.h"
 #include "util/errors.h"
+#include "util/strutils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,18 @@ TEST(StrUtils, FindWholeWord) {
         bool cs;
         int expect;
     } cases[] = {
-        {"cat", "cats", true, -1},   {"cat", "a cat.", true, 2}, {"cat", "(cat)", true, 1},
-        {"cat", "CAT", false, 0},    {"cat", "CAT", true, -1},   {"ab", "xabab", true, 3},
-        {"", "abc", true, -1},       {"cat", "concat cat", true, 7},
+        {"cat", "cats", true, -1},
+        {"cat", "a cat.", true, 2},
+        {"cat", "(cat)", true, 1},
+        {"cat", "CAT", false, 0},
+        {"cat", "CAT", true, -1},
+        {"ab", "xabab", true, 3},
+        {"", "abc", true, -1},
+        {"cat", "concat cat", true, 7},
         {"caf\xE9", "caf\xE9s caf\xE9", true, 6}, // letters above 127 are no delimiters
     };
-    for (const auto& c : cases) EXPECT_EQ(FindWholeWord(c.word, c.text, c.cs), c.expect) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(FindWholeWord(c.word, c.text, c.cs), c.expect) << c.text;
 }
 
 TEST(StrUtils, FindFromAndPositions) {
@@ -108,6 +114,5 @@ TEST(StrUtils, TextComparisons) {
 TEST(StrUtils, Html) {
     EXPECT_EQ(HtmlColor(0x0000FF), "#FF0000");
     EXPECT_EQ(HtmlColor(0x123456), "#563412");
-    EXPECT_EQ(FontTag("Verdana", "2", "#FFFFFF"),
-              "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#FFFFFF\">");
+    EXPECT_EQ(FontTag("Verdana", "2", "#FFFFFF"), "<FONT FACE=\"Verdana\" SIZE=\"2\" COLOR=\"#FFFFFF\">");
 }
