@@ -4,6 +4,7 @@
 #include "util/strutils.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +40,8 @@ public:
                     p->fillRect(QRect(opt->rect.left(), opt->rect.top(), 4, opt->rect.height()),
                                 QApplication::palette("QMenu").color(QPalette::Window));
                 p->setFont(mi->font);
-                FOwner->DrawItem(*p, opt->rect, caption, action->icon(), selected, disabled);
+                FOwner->DrawItem(*p, opt->rect, caption, action->icon(), selected, disabled,
+                                 separator ? QString() : TVrnMenuStyleBase::ShortcutText(action));
                 p->restore();
                 return;
             }
@@ -79,7 +81,10 @@ public:
                     s.setHeight(std::max(s.height(), 9));
                 } else {
                     const QFontMetrics fm(mi->font);
-                    const int needed = 8 + 22 + 4 + fm.horizontalAdvance(mi->text) + 24;
+                    // Qt hands the caption over with its shortcut after a tab.
+                    const QStringList parts = mi->text.split(QLatin1Char('\t'));
+                    int needed = 8 + 22 + 4 + fm.horizontalAdvance(parts.front()) + 24;
+                    if (parts.size() > 1) needed += fm.horizontalAdvance(parts.back()) + 24;
                     s.setWidth(std::max(s.width(), needed));
                     s.setHeight(std::max(s.height(), fm.height() + 4));
                 }
@@ -103,14 +108,28 @@ TVrnMenuStyleBase::~TVrnMenuStyleBase() {
 void TVrnMenuStyleBase::Attach(QMenu* menu) {
     if (!menu) return;
     menu->setStyle(FProxy);
+    menu->installEventFilter(this);
     for (QAction* a : menu->actions()) {
         FStyled.insert(a);
         if (a->menu()) Attach(a->menu());
     }
 }
 
+bool TVrnMenuStyleBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ActionAdded && qobject_cast<QMenu*>(watched)) {
+        QAction* a = static_cast<QActionEvent*>(event)->action();
+        FStyled.insert(a);
+        if (a->menu()) Attach(a->menu());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString TVrnMenuStyleBase::ShortcutText(const QAction* action) {
+    return action ? action->shortcut().toString(QKeySequence::NativeText) : QString();
+}
+
 void TVrnMenuStyleBase::DrawItem(QPainter& p, const QRect& rect, const QString& rawCaption, const QIcon& icon,
-                                 bool selected, bool disabled) const {
+                                 bool selected, bool disabled, const QString& shortcut) const {
     QRect r = rect;
     if (LeftStripe) r.setLeft(r.left() + 4);
     const int indent = icon.isNull() ? 0 : 22;
@@ -128,6 +147,9 @@ void TVrnMenuStyleBase::DrawItem(QPainter& p, const QRect& rect, const QString& 
         p.fillRect(text, background);
         p.setPen(color);
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+        if (!shortcut.isEmpty())
+            p.drawText(QRect(r.left(), text.top(), r.width() - 12, fm.height()),
+                       Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, shortcut);
     };
     p.fillRect(r, BackColor);
     write(FontColor, BackColor);

@@ -6,8 +6,8 @@
 // Create a style after the menus it takes over, with their form as owner:
 // TVrnMainMenuStyle styles the drop-down items of every menu bar of the form
 // (not the bar itself), TVrnPopUpMenuStyle every item of every pop-up menu
-// (the form's QMenu children). Only items that exist at that moment are
-// styled; items added later keep the default look.
+// (the form's QMenu children). Items the program adds to those menus later
+// take the look too. An item's shortcut shows at the right of its row.
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -37,15 +37,19 @@ public:
     bool LeftStripe = true;
 
     // Draws one item into r. The caption is the raw one ("-" for a
-    // separator); a null icon means no image.
+    // separator); a null icon means no image; the shortcut is its text
+    // ("Ctrl++"), empty for none.
     void DrawItem(QPainter& p, const QRect& r, const QString& caption, const QIcon& icon, bool selected,
-                  bool disabled) const;
+                  bool disabled, const QString& shortcut = QString()) const;
+    // The text DrawItem shows for an item's shortcut; empty for none.
+    static QString ShortcutText(const QAction* action);
     bool IsStyled(const QAction* action) const { return FStyled.contains(action); }
     // Takes over one menu and its submenus, with the items they have now.
     void Attach(QMenu* menu);
 
 protected:
     explicit TVrnMenuStyleBase(QObject* owner);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSet<const QAction*> FStyled;

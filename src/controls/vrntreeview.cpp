@@ -4,6 +4,7 @@
 #include "desktop/qtstrings_ui.h"
 #include "util/fileutils.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,10 +31,12 @@ public:
         QStyleOptionViewItem noText = opt;
         noText.text.clear();
         noText.state &= ~QStyle::State_MouseOver;
-        QStyledItemDelegate::paint(p, noText, index);
         const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : nullptr;
-        QRect textRect = style ? style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w) : opt.rect;
+        QStyle* style = w ? w->style() : QApplication::style();
+        // Through the style, not the base delegate: that would fill the text
+        // in again from the item and draw it twice.
+        style->drawControl(QStyle::CE_ItemViewItem, &noText, p, w);
+        QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
         p->save();
         if (!selected) p->fillRect(textRect, FTree->palette().color(QPalette::Base));
         QFont f = opt.font;

@@ -220,7 +220,7 @@ void TfrmMain::ApplySettings(const THVPrefs& r) {
     if (frmSearch) frmSearch->SetHighlightColour(HighlightColour(r.ColorWordHL));
     if (frmNews) {
         frmNews->ApplyHotTrackColor(c);
-        frmNews->ShowAtStartUp = r.NewsOnStart;
+        frmNews->SetShowAtStartUp(r.NewsOnStart);
         frmNews->ApplyScheme(Scheme);
     }
     for (TVrnTreeView* t : {trvProphets, trvOutlineComposite, trvOutlineTopical})

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -102,8 +103,10 @@ TfrmNews::TfrmNews(QWidget* parent)
                 ShowAtStartUp = on;
                 if (OnStartUpChange) OnStartUpChange(on);
             }));
+    // A click opens an entry, and so does Enter; a double click is a click
+    // that opens it once.
     connect(trvNews, &QTreeWidget::itemClicked, this, Reported([this] { trvNewsClick(); }));
-    connect(trvNews, &QTreeWidget::itemActivated, this, Reported([this] { trvNewsClick(); }));
+    trvNews->installEventFilter(this);
     // Updates run every five minutes from creation until the window is first closed.
     tmrNewsUpdate.start();
 }
@@ -181,6 +184,22 @@ void TfrmNews::trvNewsClick() {
     const int32_t nodeData = node->data(0, kDataRole).toInt();
     if (nodeData == 0) return;
     FManager->OpenNode(nodeData, ToAnsi(node->text(0)));
+}
+
+bool TfrmNews::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == trvNews && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Reported([this] { trvNewsClick(); })();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmNews::SetShowAtStartUp(bool on) {
+    ShowAtStartUp = on;
+    chkStartUp->setChecked(on);
 }
 
 void TfrmNews::showEvent(QShowEvent* e) {

@@ -35,6 +35,8 @@ public:
     // The news server (host and port); the build's constant unless a test says otherwise.
     std::string Server = kNewsServerHost;
     bool ShowAtStartUp = false;
+    // The setting changed elsewhere (the preferences): the check box follows.
+    void SetShowAtStartUp(bool on);
     // Raised by the check box with its new state; nothing attaches it by default.
     std::function<void(bool)> OnStartUpChange;
 
@@ -49,6 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FillTree();

@@ -45,11 +45,11 @@ TfrmTipsDlg::TfrmTipsDlg(TepScheme* scheme, QWidget* parent) : QDialog(parent) {
     pnlTop->setGeometry(0, 0, 411, 4);
     FillBackground(pnlTop, Qt::black);
     spnlName = new TepSchemePanel(this);
-    spnlName->setGeometry(0, 4, 411, 22);
+    spnlName->setGeometry(0, 4, 411, 16);
     spnlName->SetBorderWidth(6);
     if (scheme) spnlName->SetScheme(scheme);
     lblWinName = HeadingLabel(spnlName, "Software Tips and Information", {8, true, Qt::white});
-    lblWinName->setGeometry(10, 3, 390, 16);
+    lblWinName->setGeometry(10, 0, 390, 16);
 
     lblHeading = HeadingLabel(this, "", {10, true, Qt::white});
     lblHeading->setGeometry(12, 31, 387, 20);

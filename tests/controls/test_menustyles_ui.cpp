@@ -146,7 +146,7 @@ TEST(MenuStyle, CaptionsSitInTheMiddleOfTheirRows) {
     }
 }
 
-TEST(MenuStyle, OnlyItemsPresentAtConstructionAndNotTheBarItems) {
+TEST(MenuStyle, ItemsOfTheTakenMenusAndNotTheBarItems) {
     QMainWindow form;
     QMenu* file = form.menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
@@ -158,19 +158,25 @@ TEST(MenuStyle, OnlyItemsPresentAtConstructionAndNotTheBarItems) {
     TVrnMainMenuStyle mainStyle(&form);
     TVrnPopUpMenuStyle popStyle(&form);
     QAction* late = file->addAction(QStringLiteral("Added later"));
+    late->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    auto* other = new QMenu(&form); // a menu no style took over
+    QAction* plain = other->addAction(QStringLiteral("Plain"));
 
     EXPECT_TRUE(mainStyle.IsStyled(exit));
     EXPECT_TRUE(mainStyle.IsStyled(recent));
     EXPECT_FALSE(mainStyle.IsStyled(file->menuAction())); // the bar item
     EXPECT_FALSE(mainStyle.IsStyled(copy));
-    EXPECT_FALSE(mainStyle.IsStyled(late));
+    EXPECT_TRUE(mainStyle.IsStyled(late)); // added later by the program
     EXPECT_TRUE(popStyle.IsStyled(copy));
     EXPECT_FALSE(popStyle.IsStyled(exit));
+    EXPECT_FALSE(mainStyle.IsStyled(plain));
+    EXPECT_FALSE(popStyle.IsStyled(plain));
 
-    // Drawn through the menu: the styled item is black, the late one is not.
+    // Drawn through the menu: the styled items are black, the late one too,
+    // with its shortcut at the right in the caption's colour.
     file->show();
     QImage img = file->grab().toImage();
-    const QRect styled = file->actionGeometry(exit), unstyled = file->actionGeometry(late);
+    const QRect styled = file->actionGeometry(exit), lateRow = file->actionGeometry(late);
     EXPECT_EQ(img.pixelColor(styled.right() - 3, styled.center().y()), QColor(Qt::black));
     // The stripe shows the platform's menu colour, not the black under the items.
     const QColor menuColour = QApplication::palette("QMenu").color(QPalette::Window);
@@ -178,7 +184,17 @@ TEST(MenuStyle, OnlyItemsPresentAtConstructionAndNotTheBarItems) {
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(img.pixelColor(styled.left() + x, styled.center().y()), menuColour) << x;
     EXPECT_EQ(img.pixelColor(styled.left() + 4, styled.center().y()), QColor(Qt::black));
-    EXPECT_NE(img.pixelColor(unstyled.right() - 3, unstyled.center().y()), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(lateRow.right() - 3, lateRow.center().y()), QColor(Qt::black));
+    auto inkInRightHalf = [&](const QRect& row) {
+        int n = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.center().x(); x < row.right(); ++x)
+                n += img.pixelColor(x, y).lightness() > 128;
+        return n;
+    };
+    EXPECT_GT(inkInRightHalf(lateRow), 5);
+    EXPECT_EQ(inkInRightHalf(styled), 0);
+    EXPECT_GE(lateRow.width(), QFontMetrics(file->font()).horizontalAdvance("Added later Ctrl++") + 30);
     file->hide();
 }
 

@@ -170,6 +170,20 @@ TEST(TreeView, HotAndSelectedShowOneLook) {
         underline = std::max(underline, run);
     }
     EXPECT_GT(underline, 15);
+    // Its text drawn once: the same strokes, pixel for pixel, as the hot item
+    // off the bar, whose text is drawn once over a plain background.
+    auto ink = [&](const QImage& image, const QColor& colour) {
+        std::vector<QPoint> points;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= std::min(row.right(), image.width() - 1); ++x)
+                if (image.pixelColor(x, y) == colour) points.emplace_back(x - row.left(), y - row.top());
+        return points;
+    };
+    tree.clearSelection();
+    tree.setCurrentItem(nullptr);
+    tree.SetHotItem(adam);
+    const QImage offBar = tree.viewport()->grab().toImage();
+    EXPECT_EQ(ink(img, Qt::white), ink(offBar, QColor(255, 0, 0)));
     // A modal dialog takes the mouse away: the item is no longer hot after it.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(&tree, &deactivate);

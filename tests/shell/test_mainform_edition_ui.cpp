@@ -115,6 +115,18 @@ TEST_F(EditionWindowTest, ReadsTheShippedEdition) {
     tools->popup(w.mapToGlobal(QPoint(40, 20)));
     Shot(*tools, "menu.png");
     tools->hide();
+    QMenu* view = nullptr;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->text() == "&View") view = a->menu();
+    ASSERT_NE(view, nullptr);
+    view->popup(w.mapToGlobal(QPoint(80, 20)));
+    Shot(*view, "menu-view.png");
+    view->hide();
+
+    // The selected prophet under the mouse.
+    w.trvProphets->SetHotItem(w.trvProphets->currentItem());
+    Shot(*w.trvProphets, "tree-hot-selected.png");
+    w.trvProphets->SetHotItem(nullptr);
     EXPECT_EQ(reports_, 0);
     EXPECT_TRUE(dialogs.empty());
 }

@@ -116,6 +116,26 @@ TEST_F(NewsFormTest, UpdateFillsTheTreeAndClicksOpenAddresses) {
                                                  "http://example.test/news", "http://example.test/sites"}));
 }
 
+// A double click opens its entry once; Enter opens the current one.
+TEST_F(NewsFormTest, ADoubleClickOpensOnceAndEnterOpensToo) {
+    TfrmNews w;
+    w.Server = server_.Address();
+    w.show();
+    w.btnUpdateClick();
+    QTreeWidgetItem* item = Find(w.trvNews, "Release 7");
+    ASSERT_NE(item, nullptr);
+    // What a mouse sends for a double click: press, release, double click, release.
+    const QPoint at = w.trvNews->visualItemRect(item).center();
+    QTest::mouseClick(w.trvNews->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.trvNews->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w.trvNews->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(opened_, std::vector<std::string>{"http://example.test/7"});
+    opened_.clear();
+    w.trvNews->setCurrentItem(Find(w.trvNews, "Questions"));
+    QTest::keyClick(w.trvNews, Qt::Key_Return);
+    EXPECT_EQ(opened_, std::vector<std::string>{"http://example.test/sites#faq"});
+}
+
 TEST_F(NewsFormTest, AnUnreachableServerShowsTheNoticeAndStaysHiddenAtStartUp) {
     TfrmNews w;
     w.Server = "127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort());
@@ -152,6 +172,10 @@ TEST_F(NewsFormTest, StartUpCheckBoxFollowsTheSettingAndRaisesItsEvent) {
     w.OnStartUpChange = [&](bool on) { raised.push_back(on); };
     QTest::mouseClick(w.chkStartUp, Qt::LeftButton, {}, QPoint(6, w.chkStartUp->height() / 2));
     EXPECT_EQ(raised, std::vector<bool>{false});
+    // Changed elsewhere while the window is open: the box follows at once.
+    w.SetShowAtStartUp(true);
+    EXPECT_TRUE(w.chkStartUp->isChecked());
+    EXPECT_EQ(raised, std::vector<bool>{false}) << "the window's own event is the reader's click only";
 }
 
 TEST_F(NewsFormTest, ReadsTheSampleFolderFromThePublishersServer) {

@@ -1,6 +1,7 @@
 // The tips dialog: its stored tips, Prev and Next, the shuffle, the check
 // box, and the start-up timer showing it only when asked.
 #include "app/prefs.h"
+#include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "desktop/qtstrings_ui.h"
@@ -58,6 +59,13 @@ TEST_F(TipsDialogTest, HoldsTheElevenTipsInStoredOrder) {
               "part of each Prophet's biography. The outline window can display topics alone or topics "
               "with Qur'an references and can also be hidden.");
     EXPECT_NE(tips.Items(10).Text.find("\r\n\r\n"), std::string::npos); // two paragraphs
+    // A player that exists on this desktop, and how the desktop picks it.
+    EXPECT_EQ(tips.Items(10).Text.find("RealPlayer"), std::string::npos);
+    EXPECT_NE(tips.Items(10).Text.find("such as VLC or mpv"), std::string::npos);
+    EXPECT_NE(tips.Items(10).Text.find("\"Open With\""), std::string::npos);
+    // The title strip: 16 pixels under the 4-pixel black strip, border 6.
+    EXPECT_EQ(dlg_.spnlName->geometry(), QRect(0, 4, 411, 16));
+    EXPECT_EQ(dlg_.spnlName->BorderWidth(), 6);
     // Every tip fits its label whole.
     const QFontMetrics fm(dlg_.lblMessage->font());
     for (int i = 0; i < 11; ++i) {
