@@ -107,21 +107,17 @@ TEST_F(EditionWindowTest, ReadsTheShippedEdition) {
     EXPECT_GT(w.Browser->verticalScrollBar()->value(), 0);
     Shot(w, "story.png");
 
-    // The Tools menu open over the window.
-    QMenu* tools = nullptr;
-    for (QAction* a : w.menuBar()->actions())
-        if (a->text() == "&Tools") tools = a->menu();
-    ASSERT_NE(tools, nullptr);
-    tools->popup(w.mapToGlobal(QPoint(40, 20)));
-    Shot(*tools, "menu.png");
-    tools->hide();
-    QMenu* view = nullptr;
-    for (QAction* a : w.menuBar()->actions())
-        if (a->text() == "&View") view = a->menu();
-    ASSERT_NE(view, nullptr);
-    view->popup(w.mapToGlobal(QPoint(80, 20)));
-    Shot(*view, "menu-view.png");
-    view->hide();
+    // The Tools and View menus open over the window.
+    const std::pair<const char*, const char*> menus[] = {{"&Tools", "menu.png"}, {"&View", "menu-view.png"}};
+    for (auto [caption, file] : menus) {
+        QMenu* menu = nullptr;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->text() == caption) menu = a->menu();
+        ASSERT_NE(menu, nullptr) << caption;
+        menu->popup(w.mapToGlobal(QPoint(40, 20)));
+        Shot(*menu, file);
+        menu->hide();
+    }
 
     // The selected prophet under the mouse.
     w.trvProphets->SetHotItem(w.trvProphets->currentItem());
