@@ -10,6 +10,11 @@ inline constexpr int kMaxZoom = 10;
 struct THVReadingState {
     int Zoom = 0;         // steps from the page's normal size, kMinZoom to kMaxZoom
     std::string LastPage; // a page location text (pages/pagelocation.h); empty for none
+    // The main window: its normal place and size "x,y,width,height", whether
+    // it was maximised, and its splitters' sizes "a,b;c,d". Empty: none kept.
+    std::string Window;
+    bool Maximised = false;
+    std::string Splitters;
 
     bool operator==(const THVReadingState&) const = default;
 };

@@ -12,18 +12,23 @@
 #include "desktop/qtstrings_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/mainform_ui.h"
+#include "shell/windowplace_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
+
+const QSize kMainWindowMinimum(880, 670);
 
 // A picture label that reports clicks.
 class TClickLabel : public QLabel {
@@ -222,10 +227,29 @@ void BuildStatusBar(TfrmMain& w) {
 
 } // namespace
 
+void FitMinimumToScreen(TfrmMain& w) {
+    QScreen* screen = w.screen();
+    if (!screen) return;
+    // The frame needs room too (known once the window shows): the client
+    // area gives way by the frame's size.
+    const QSize frame = w.frameGeometry().size() - w.geometry().size();
+    const QRect available = screen->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height());
+    w.setMinimumSize(MinimumOnScreen(kMainWindowMinimum, available));
+    if (w.width() > available.width() || w.height() > available.height())
+        w.resize(w.size().boundedTo(available.size()));
+    // And it lies on the screen.
+    const QRect outer = w.frameGeometry();
+    const QRect whole = screen->availableGeometry();
+    if (!whole.contains(outer))
+        w.move(
+            std::clamp(outer.left(), whole.left(), std::max(whole.left(), whole.right() - outer.width() + 1)),
+            std::clamp(outer.top(), whole.top(), std::max(whole.top(), whole.bottom() - outer.height() + 1)));
+}
+
 void BuildMainWindowLayout(TfrmMain& w) {
     w.setWindowTitle(QString("%1 %2").arg(kAppName, kAppVersion));
-    w.resize(880, 670);
-    w.setMinimumSize(880, 670);
+    w.resize(kMainWindowMinimum);
+    FitMinimumToScreen(w);
     QPalette pal = w.palette();
     pal.setColor(QPalette::Window, Qt::black);
     w.setPalette(pal);

@@ -4,3 +4,7 @@
 class TfrmMain;
 
 void BuildMainWindowLayout(TfrmMain& w);
+// The window's minimum size (880 by 670) shrunk to the available area of the
+// screen it is on, and its size with it: on a small or scaled screen every
+// control stays reachable.
+void FitMinimumToScreen(TfrmMain& w);

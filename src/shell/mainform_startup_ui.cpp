@@ -9,6 +9,7 @@
 #include "desktop/dialogs_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
+#include "shell/mainform_layout_ui.h"
 #include "shell/msgdlg_ui.h"
 #include "shell/readernav_ui.h"
 #include "shell/verifydlg_ui.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWindow>
 
 void TfrmMain::FormCreate() {
     QApplication::setApplicationName(kAppName);
@@ -63,6 +65,11 @@ void TfrmMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (FShown) return;
     FShown = true;
+    FitMinimumToScreen(*this);
+    if (Navigation) Navigation->RestoreSplitters();
+    // Moved to another screen, the window fits that one.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this] { FitMinimumToScreen(*this); });
     try {
         FormShow();
     } catch (const std::exception& ex) {
@@ -112,7 +119,7 @@ void TfrmMain::tmrStartUpTimer() {
         FInitForm->hide();
         FInitForm->close();
     }
-    if (StoredPrefs().Maximise) {
+    if (StoredPrefs().Maximise || (Navigation && Navigation->WasMaximised())) {
         StartUpSteps.push_back("maximise");
         showMaximized();
     }

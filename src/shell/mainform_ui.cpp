@@ -59,6 +59,8 @@ TfrmMain::TfrmMain(TfrmInit* initForm, TMainWindowOptions options, QWidget* pare
     ConnectReported(&tmrStartUp, &QTimer::timeout, this, [this] { tmrStartUpTimer(); });
     BuildWindow();
     BuildMenus();
+    FitMinimumToScreen(*this);
+    Navigation->RestoreWindow();
     try {
         FormCreate();
     } catch (const std::exception& e) {

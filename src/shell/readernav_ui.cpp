@@ -9,15 +9,19 @@
 #include "controls/vrntreeview.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
+#include "shell/windowplace_ui.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/searchform_ui.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -204,7 +208,27 @@ bool TReaderNavigation::RestoreLastPage() {
 
 void TReaderNavigation::SaveLastPage() {
     FState.LastPage = FormatPageLocation(CurrentLocation());
+    FState.Window = FormatRect(FMain->normalGeometry()).toStdString();
+    FState.Maximised = FMain->isMaximized();
+    FState.Splitters = FormatSizes({FMain->Splitter1->sizes(), FMain->splRight->sizes()}).toStdString();
     SaveState();
+}
+
+void TReaderNavigation::RestoreWindow() {
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen()) screens << s->availableGeometry();
+    const QRect place = PlaceOnScreens(ParseRect(QString::fromStdString(FState.Window)), screens);
+    if (!place.isNull()) FMain->setGeometry(place);
+}
+
+void TReaderNavigation::RestoreSplitters() {
+    const QList<QList<int>> sizes = ParseSizes(QString::fromStdString(FState.Splitters));
+    QSplitter* splitters[] = {FMain->Splitter1, FMain->splRight};
+    if (sizes.size() == 2)
+        for (int i = 0; i < 2; ++i)
+            if (sizes[i].size() == splitters[i]->count()) splitters[i]->setSizes(sizes[i]);
 }
 
 void TReaderNavigation::ShowSearch() {

@@ -48,8 +48,15 @@ public:
     // Called once the start-up window has gone: shows the page and position
     // the reader left. True when it did.
     bool RestoreLastPage();
-    // Keeps the page and position in the settings (at exit).
+    // Keeps the page and position, and the window's place, size and
+    // splitters, in the settings (at exit).
     void SaveLastPage();
+    // Puts the window where the reader left it, clamped to the screens there
+    // are now; before the window first shows.
+    void RestoreWindow();
+    // The splitters as the reader left them; once the window is laid out.
+    void RestoreSplitters();
+    bool WasMaximised() const { return FState.Maximised; }
 
     void ShowSearch();
     void OpenSearchHit(const TSearchHit& hit);

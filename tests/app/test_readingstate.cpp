@@ -30,8 +30,9 @@ TEST_F(ReadingStateTest, AnOlderFileWithoutTheSectionGivesDefaultsAndKeepsItsLin
     const std::string older = "[General]\r\nStartUpTips=0\r\n[ColorScheme]\r\nColorScheme=1\r\n";
     WriteIni(older);
     EXPECT_EQ(LoadReadingState(), THVReadingState{});
-    SaveReadingState({3, "story:7@120"});
-    EXPECT_EQ(LoadReadingState(), (THVReadingState{3, "story:7@120"}));
+    SaveReadingState({3, "story:7@120", "10,20,900,700", true, "200,600;400,105"});
+    EXPECT_EQ(LoadReadingState(),
+              (THVReadingState{3, "story:7@120", "10,20,900,700", true, "200,600;400,105"}));
     LoadSettings();
     EXPECT_FALSE(StoredPrefs().StartUpTips);
     EXPECT_EQ(StoredPrefs().ColorScheme, 1);
@@ -41,7 +42,7 @@ TEST_F(ReadingStateTest, AnOlderFileWithoutTheSectionGivesDefaultsAndKeepsItsLin
 TEST_F(ReadingStateTest, NoFileAndOutOfRangeZoomGiveDefaults) {
     EXPECT_EQ(LoadReadingState(), THVReadingState{});
     WriteIni("[Reading]\r\nZoom=99\r\nLastPage=doc:MDOC_Intro@5\r\n");
-    EXPECT_EQ(LoadReadingState(), (THVReadingState{0, "doc:MDOC_Intro@5"}));
+    EXPECT_EQ(LoadReadingState(), (THVReadingState{0, "doc:MDOC_Intro@5", "", false, ""}));
     WriteIni("[Reading]\r\nZoom=-4\r\n");
     EXPECT_EQ(LoadReadingState().Zoom, kMinZoom);
 }

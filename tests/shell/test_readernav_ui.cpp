@@ -7,6 +7,7 @@
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/readernav_ui.h"
+#include "shell/windowplace_ui.h"
 #include "support/edition_fixture.h"
 #include "support/shipped_edition.h"
 #include "util/fileutils.h"
@@ -14,8 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -172,10 +176,76 @@ TEST_F(ReaderNavTest, ASettingsFileWithoutTheSectionStartsOnTheWelcomePage) {
     EXPECT_EQ(w->Navigation->Zoom(), 0);
     EXPECT_EQ(w->StartUpSteps, (std::vector<std::string>{"hide start-up window"}));
     // A page that is no longer there (a document removed) is no page to restore.
-    SaveReadingState({0, "doc:MDOC_Removed@10"});
+    SaveReadingState({0, "doc:MDOC_Removed@10", "", false, ""});
     auto other = Start();
     FinishStartUp(*other);
     EXPECT_EQ(PageKind(*other), TPageLocation::Welcome);
+}
+
+// The window's place, size and splitters come back after a restart; a place
+// on a screen that is gone comes back on the screen there is.
+TEST_F(ReaderNavTest, WindowPlaceAndSplittersComeBackClampedToTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto make = [this] {
+        TMainWindowOptions o;
+        o.SelfCheck = std::make_unique<TPassingCheck>();
+        inits_.push_back(std::make_unique<TfrmInit>());
+        return std::make_unique<TfrmMain>(inits_.back().get(), std::move(o));
+    };
+    {
+        auto w = Start();
+        // No smaller than the window's minimum on this screen.
+        const QSize size = w->minimumSize().expandedTo({screen.width() - 40, screen.height() - 30});
+        w->setGeometry(QRect(screen.topLeft() + QPoint(0, 8), size));
+        QApplication::processEvents();
+        w->splRight->setSizes({250, 180});
+        w->Navigation->SaveLastPage();
+    }
+    const QRect kept = ParseRect(QString::fromStdString(LoadReadingState().Window));
+    ASSERT_EQ(kept.top(), screen.top() + 8);
+    const QList<int> splitter = ParseSizes(QString::fromStdString(LoadReadingState().Splitters)).value(1);
+    ASSERT_EQ(splitter.size(), 2);
+    {
+        auto w = make();
+        EXPECT_EQ(w->geometry(), PlaceOnScreens(kept, {screen}));
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->splRight->sizes(), splitter);
+    }
+    THVReadingState s = LoadReadingState();
+    s.Window = FormatRect(QRect(QPoint(5000, 4000), kept.size())).toStdString(); // a screen no longer there
+    SaveReadingState(s);
+    auto w = make();
+    EXPECT_TRUE(screen.contains(w->geometry())) << FormatRect(w->geometry()).toStdString();
+    EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+// Where a kept place goes on the screens there are now.
+TEST(WindowPlace, KeptPlacesAreFittedToTheScreens) {
+    const QRect primary(0, 0, 1280, 800), right(1280, 0, 1920, 1080);
+    struct {
+        QRect Kept;
+        QList<QRect> Screens;
+        QRect Placed;
+    } cases[] = {
+        {{100, 50, 900, 700}, {primary}, {100, 50, 900, 700}},            // fits: as it was
+        {{600, 300, 900, 700}, {primary}, {380, 100, 900, 700}},          // moved back onto the screen
+        {{-50, -20, 2000, 1200}, {primary}, {0, 0, 1280, 800}},           // no larger than the screen
+        {{1400, 100, 900, 700}, {primary, right}, {1400, 100, 900, 700}}, // on the second screen
+        {{1400, 100, 900, 700}, {primary}, {190, 50, 900, 700}},          // that screen is gone: centred
+        {{}, {primary}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatRect(c.Kept).toStdString());
+        EXPECT_EQ(PlaceOnScreens(c.Kept, c.Screens), c.Placed);
+    }
+    EXPECT_EQ(MinimumOnScreen({880, 670}, {0, 0, 853, 533}), QSize(853, 533));
+    EXPECT_EQ(MinimumOnScreen({880, 670}, {0, 0, 1920, 1080}), QSize(880, 670));
+    EXPECT_EQ(ParseRect("1,2,3,4"), QRect(1, 2, 3, 4));
+    for (const char* bad : {"", "1,2,3", "a,b,c,d", "1,2,0,4"})
+        EXPECT_TRUE(ParseRect(bad).isNull()) << bad;
+    EXPECT_EQ(ParseSizes("200,600;400,105"), (QList<QList<int>>{{200, 600}, {400, 105}}));
+    EXPECT_TRUE(ParseSizes("1,x").isEmpty());
 }
 
 } // namespace

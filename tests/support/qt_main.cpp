@@ -9,7 +9,9 @@
 #include <string_view>
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A desktop's screen (CTest names it; run by hand, the same one).
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" HALVORA_SOURCE_DIR "/tests/support/screen.json", 1);
     // Listing the tests (CTest's discovery) needs no application, nor its warnings.
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--gtest_list_tests") {
