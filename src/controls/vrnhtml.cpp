@@ -286,6 +286,13 @@ void TVrnHTML::mousePressEvent(QMouseEvent* e) {
 }
 
 void TVrnHTML::keyPressEvent(QKeyEvent* e) {
+    // The page has no caret: Ctrl+Home and Ctrl+End move the view itself.
+    if (e->modifiers() == Qt::ControlModifier && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(e->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         FPressedAnchor = textCursor().charFormat().anchorHref();
     QTextBrowser::keyPressEvent(e);

@@ -2,6 +2,7 @@
 
 #include "content/prophets.h"
 #include "controls/controlutils.h"
+#include "controls/keys.h"
 #include "controls/look.h"
 #include "controls/menustyles.h"
 #include "controls/schemes.h"
@@ -59,6 +60,7 @@ TfrmMain::TfrmMain(TfrmInit* initForm, TMainWindowOptions options, QWidget* pare
     ConnectReported(&tmrStartUp, &QTimer::timeout, this, [this] { tmrStartUpTimer(); });
     BuildWindow();
     BuildMenus();
+    InstallKeyboardExtras(qApp);
     FitMinimumToScreen(*this);
     Navigation->RestoreWindow();
     try {

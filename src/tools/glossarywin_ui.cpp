@@ -6,6 +6,7 @@
 #include "content/glossary.h"
 #include "content/spelling.h"
 #include "controls/controlutils.h"
+#include "controls/keys.h"
 #include "controls/menustyles.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
@@ -221,6 +222,7 @@ void TfrmGloss::ConnectHandlers() {
         if (AppfrmMain) AppfrmMain->ChangeTextSize(step);
     };
     AddTextSizeKeys(this, changeSize);
+    CloseOnEscape(this);
     ConnectReported(Browser, &TVrnHTML::ZoomRequested, this, changeSize);
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {

@@ -3,6 +3,7 @@
 #include "controls/look.h"
 
 #include "controls/controlutils.h"
+#include "controls/keys.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrntreeview.h"
@@ -107,6 +108,7 @@ TfrmNews::TfrmNews(QWidget* parent)
     // that opens it once.
     connect(trvNews, &QTreeWidget::itemClicked, this, Reported([this] { trvNewsClick(); }));
     trvNews->installEventFilter(this);
+    CloseOnEscape(this);
     // Updates run every five minutes from creation until the window is first closed.
     tmrNewsUpdate.start();
 }
