@@ -3,6 +3,7 @@
 #include "desktop/qtstrings_ui.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,7 +16,12 @@
 
 #include <algorithm>
 
+namespace {
+void InstallPageAccessibility();
+}
+
 TVrnHTML::TVrnHTML(QWidget* parent) : QTextBrowser(parent) {
+    InstallPageAccessibility();
     setOpenLinks(false);
     setOpenExternalLinks(false);
     // A page to read: the mouse selects and the keyboard scrolls and follows
@@ -351,3 +357,114 @@ void TVrnHTML::OnAnchorClicked(const QUrl& url) {
     FPressedAnchor.clear();
     emit HotSpotClick(ToAnsi(raw));
 }
+
+namespace {
+
+// What a screen reader reads of a page: the page's text with the document's
+// own marks (line and block separators, frame markers, picture holders) as
+// plain line breaks and spaces, character for character, so that offsets
+// stay the document's positions.
+QString ReadableText(QString text) {
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0x2028:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            c = QLatin1Char('\n');
+            break;
+        case 0xFFFC:
+        case 0x00A0:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+class TVrnHTMLAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TVrnHTMLAccessible(TVrnHTML* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return text(0, characterCount());
+        return QAccessibleWidget::text(t);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        const QTextCursor c = View()->textCursor();
+        if (index == 0 && c.hasSelection()) {
+            *start = c.selectionStart();
+            *end = c.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return View()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override {
+        QTextCursor c = View()->textCursor();
+        c.clearSelection();
+        View()->setTextCursor(c);
+    }
+    void setSelection(int, int start, int end) override { View()->setTextCursor(Cursor(start, end)); }
+    int cursorPosition() const override { return View()->textCursor().position(); }
+    void setCursorPosition(int position) override { View()->setTextCursor(Cursor(position, position)); }
+    QString text(int start, int end) const override {
+        return ReadableText(Cursor(start, end).selectedText());
+    }
+    int characterCount() const override { return View()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override {
+        QRect r = View()->cursorRect(Cursor(offset, offset));
+        r.moveTopLeft(View()->viewport()->mapToGlobal(r.topLeft()));
+        return r;
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return View()->cursorForPosition(View()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int end) override {
+        View()->setTextCursor(Cursor(start, end));
+        View()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    TVrnHTML* View() const { return static_cast<TVrnHTML*>(widget()); }
+    QTextCursor Cursor(int start, int end) const {
+        QTextCursor c(View()->document());
+        const int last = characterCount();
+        c.setPosition(std::clamp(start, 0, last));
+        c.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+        return c;
+    }
+};
+
+QAccessibleInterface* PageAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TVrnHTML"))
+        if (auto* view = qobject_cast<TVrnHTML*>(object)) return new TVrnHTMLAccessible(view);
+    return nullptr;
+}
+
+// Screen readers read a page's text without the document's layout marks.
+void InstallPageAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(PageAccessible);
+}
+
+} // namespace

@@ -123,6 +123,7 @@ QWidget* BuildProphetsPane(TfrmMain& w, QWidget* parent) {
     l->addWidget(caption, 0, Qt::AlignCenter);
     left->addWidget(w.spnlTitle);
     w.trvProphets = MakeTree(pnlLeft);
+    w.trvProphets->setAccessibleName("Almighty Allah's Prophets");
     left->addWidget(w.trvProphets, 1);
     w.pnlNav = BlackPanel(pnlLeft, 30);
     auto* nav = new QHBoxLayout(w.pnlNav);
@@ -167,7 +168,9 @@ QWidget* BuildPagePane(TfrmMain& w, QWidget* parent) {
     w.pnlOutline = BlackPanel(w.splRight);
     auto* outline = Column(w.pnlOutline);
     w.trvOutlineTopical = MakeTree(w.pnlOutline);
+    w.trvOutlineTopical->setAccessibleName("Outline: topics");
     w.trvOutlineComposite = MakeTree(w.pnlOutline);
+    w.trvOutlineComposite->setAccessibleName("Outline: topics and Qur'an references");
     outline->addWidget(w.trvOutlineTopical);
     outline->addWidget(w.trvOutlineComposite);
     w.splRight->addWidget(w.Browser);

@@ -292,6 +292,7 @@ void TfrmMain::ShowSelection() {
         LeaveProphets();
     }
     lblChapter->setText(FromAnsi(page.Heading));
+    Browser->setAccessibleName(FromAnsi(page.Heading));
     lblChapter2->setText(FromAnsi(page.SubHeading));
     StatusTextPanel->setText(FromAnsi(page.Status));
     switch (page.Page) {

@@ -88,6 +88,7 @@ TfrmVerifydlg::TfrmVerifydlg(QWidget* parent, TepScheme* scheme, TVerificationMa
     lblWinName->setGeometry(12, 5, 340, 20);
 
     chklbxVerify = new QListWidget(this);
+    chklbxVerify->setAccessibleName("Software components");
     chklbxVerify->setGeometry(12, 42, 336, 150);
     chklbxVerify->setFont(ProgramFont(8));
     chklbxVerify->setEnabled(false);

@@ -110,6 +110,7 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     layout->addWidget(spnlName);
 
     lsvBookmarks = new TVrnListView(this);
+    lsvBookmarks->setAccessibleName("Bookmarks");
     lsvBookmarks->setObjectName("lsvBookmarks");
     lsvBookmarks->SetColumns({"Name", "Type", "Description"}, {100, 90, 279});
     lsvBookmarks->setFont(ProgramFont(8));

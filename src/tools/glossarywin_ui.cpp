@@ -83,6 +83,7 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setStyleSheet("QSplitter::handle { background: black; }");
     lbxTerms = new QListWidget(Splitter1);
+    lbxTerms->setAccessibleName("Glossary terms");
     lbxTerms->setFont(ProgramFont(8));
     PaintList(lbxTerms);
     auto* right = new QWidget(Splitter1);
@@ -91,6 +92,7 @@ TfrmGloss::TfrmGloss(TGlossaryHelper* glossary, TepScheme* scheme, QWidget* pare
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     Browser = new TVrnHTML(right);
+    Browser->setAccessibleName("Glossary entry");
     Browser->document()->setDefaultFont(ProgramFont(10));
     Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rightLayout->addWidget(Browser, 1);
@@ -135,6 +137,7 @@ QWidget* TfrmGloss::BuildTopBar() {
     top->setContentsMargins(6, 5, 6, 5);
     top->setSpacing(4);
     txtTerm = Edit(bar);
+    txtTerm->setAccessibleName("Look up a word");
     txtTerm->setMinimumWidth(150);
     btnLookUp = Button("Look Up", "Look-up a word.", 64, bar);
     btnBookmark = Button("B+", "Add Bookmark. (Bookmarks the\ncurrently selected glossary term)", 30, bar);
@@ -171,6 +174,7 @@ QWidget* TfrmGloss::BuildWordQuery(QWidget* parent) {
     row1->addWidget(chkCloseWordQry);
     auto* row2 = new QHBoxLayout;
     txtTerm2 = Edit(pnlWordQuery);
+    txtTerm2->setAccessibleName("Word to spell");
     btnProperSpelling =
         Button("Find Proper Spelling", "Find the proper spelling of a word.", 130, pnlWordQuery);
     row2->addWidget(txtTerm2, 1);

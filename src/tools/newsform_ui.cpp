@@ -82,6 +82,7 @@ TfrmNews::TfrmNews(QWidget* parent)
     layout->addWidget(pnlTools);
 
     trvNews = new TVrnTreeView(this);
+    trvNews->setAccessibleName("Project news");
     trvNews->setHeaderHidden(true);
     trvNews->setIndentation(19);
     trvNews->setIconSize(QSize(16, 16));

@@ -30,6 +30,8 @@ const char* const kTipsItem = "Show tips on startup";
 const char* const kMaximiseItem = "Maximise on startup";
 const char* const kNewsItem = "News on startup (if connected)";
 const char* const kColourNames[6] = {"Grn", "Gold", "Aqua", "Blue", "Prpl", "Silver"};
+// What a screen reader says for each colour.
+const char* const kColourSpokenNames[6] = {"Green", "Gold", "Aqua", "Blue", "Purple", "Silver"};
 // The swatches' names, Green to Silver, in each panel.
 const int kSchemeShapes[6] = {3, 2, 4, 7, 6, 5};
 const int kHighlightShapes[6] = {9, 8, 10, 13, 12, 11};
@@ -123,6 +125,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
 
     Label1 = Placed(HeadingLabel(this, "General Options", {8, true}), {12, 40, 240, 16});
     chklbxGen = new QListWidget(this);
+    chklbxGen->setAccessibleName("General Options");
     chklbxGen->setGeometry(12, 58, 240, 62);
     chklbxGen->setFont(ProgramFont(8));
     chklbxGen->setFrameShape(QFrame::Box);
@@ -202,6 +205,10 @@ void TfrmPrefsDlg::BuildColourPanel(QFrame* panel, std::array<QRadioButton*, 6>&
         rb->setCursor(Qt::PointingHandCursor);
         group->addButton(rb, i);
         swatch->OnMouseDown = [rb] { rb->setChecked(true); };
+        const QString spoken =
+            QString("%1: %2").arg(suffix[0] ? "Highlight colour" : "Colour scheme", kColourSpokenNames[i]);
+        rb->setAccessibleName(spoken);
+        swatch->setAccessibleName(spoken);
         radios[static_cast<size_t>(i)] = rb;
         swatches[static_cast<size_t>(i)] = swatch;
     }

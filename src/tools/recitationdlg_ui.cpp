@@ -67,6 +67,7 @@ TfrmRemoteAudioDlg::TfrmRemoteAudioDlg(QWidget* parent) : QDialog(parent) {
     lblServer = Placed(HeadingLabel(pnlRemoteAudio, "Recitation Server: ", {8, false, Qt::white, true}),
                        {8, 6, 200, 16});
     txtRAServer = new QLineEdit(pnlRemoteAudio);
+    txtRAServer->setAccessibleName("Recitation Server");
     txtRAServer->setGeometry(8, 26, 208, 24);
     txtRAServer->setFont(ProgramFont(8));
     txtRAServer->setToolTip("Enter the Tarnwick Qur'an Recitation Server.");

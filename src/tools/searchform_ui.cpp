@@ -136,6 +136,7 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     row->setContentsMargins(12, 0, 12, 0);
     lblFind = HeadingLabel(this, QStringLiteral("Find:"), {8, true});
     edtQuery = new QLineEdit(this);
+    edtQuery->setAccessibleName("Search for");
     edtQuery->setFont(ProgramFont(9));
     edtQuery->setPlaceholderText(QStringLiteral("words, or a \"phrase in quotes\""));
     btnSearch = new TVrnButton(QStringLiteral("Search"), this);
@@ -181,6 +182,7 @@ void TfrmSearch::BuildResults() {
     splResults->setHandleWidth(6);
     splResults->setChildrenCollapsible(false);
     trvResults = new TVrnTreeView(splResults);
+    trvResults->setAccessibleName("Search results");
     trvResults->setHeaderHidden(true);
     trvResults->setIndentation(16);
     trvResults->setFont(ProgramFont(8));
@@ -191,6 +193,7 @@ void TfrmSearch::BuildResults() {
     trvResults->setItemDelegate(new TResultDelegate(trvResults));
     PaintList(trvResults);
     Preview = new TVrnHTML(splResults);
+    Preview->setAccessibleName("Preview");
     Preview->document()->setDefaultFont(ProgramFont(9));
     Preview->setFrameShape(QFrame::StyledPanel);
     {
