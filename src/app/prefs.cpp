@@ -20,6 +20,7 @@ void MakeDefaultPrefs(THVPrefs& p) {
     p.EnableRemoteAudio = false;
     p.RemoteAudioServer = kDefaultRemoteAudioServer;
     p.DiskCacheDir = UserCacheFolder() + "DiskCache";
+    p.LimitLineLength = true;
 }
 
 THVPrefs DefaultPrefs() {
@@ -50,6 +51,7 @@ void LoadSettings() {
     s.StartUpTips = ini.ReadBool(kGeneral, "StartUpTips", def.StartUpTips);
     s.Maximise = ini.ReadBool(kGeneral, "Maximise", def.Maximise);
     s.NewsOnStart = ini.ReadBool(kGeneral, "NewsOnStart", def.NewsOnStart);
+    s.LimitLineLength = ini.ReadBool(kGeneral, "LimitLineLength", def.LimitLineLength);
     s.RemoteAudioServer = ini.ReadString(kRemoteAudio, "RemoteAudioServer", def.RemoteAudioServer);
     s.DiskCacheDir = ini.ReadString(kRemoteAudio, "DiskCacheDir", def.DiskCacheDir);
     s.EnableRemoteAudio = ini.ReadBool(kRemoteAudio, "EnableRemoteAudio", def.EnableRemoteAudio);
@@ -65,6 +67,7 @@ void SaveSettings() {
     ini.WriteBool(kGeneral, "StartUpTips", s.StartUpTips);
     ini.WriteBool(kGeneral, "Maximise", s.Maximise);
     ini.WriteBool(kGeneral, "NewsOnStart", s.NewsOnStart);
+    ini.WriteBool(kGeneral, "LimitLineLength", s.LimitLineLength);
     ini.WriteString(kRemoteAudio, "RemoteAudioServer", s.RemoteAudioServer);
     ini.WriteString(kRemoteAudio, "DiskCacheDir", s.DiskCacheDir);
     ini.WriteBool(kRemoteAudio, "EnableRemoteAudio", s.EnableRemoteAudio);

@@ -12,9 +12,14 @@ struct THVPrefs {
     bool EnableRemoteAudio = false;
     std::string RemoteAudioServer;
     std::string DiskCacheDir;
+    // Story and document lines kept to a comfortable length, centred.
+    bool LimitLineLength = true;
 
     bool operator==(const THVPrefs&) const = default;
 };
+
+// The characters of a line when LimitLineLength is on.
+inline constexpr int kReadingLineLength = 75;
 
 enum TSchemeColor : uint8_t { scGreen = 0, scGold, scAqua, scBlue, scPurple, scSilver };
 

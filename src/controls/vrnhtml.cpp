@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QWheelEvent>
 
@@ -39,6 +41,7 @@ void TVrnHTML::LoadFromString(const std::string& html) {
     doc->setHtml(FromAnsi(html));
     CloseBreakOnlyBlocks(*doc);
     SetRulesApart(*doc);
+    ApplyLineLimit(*doc);
     ShowDocument(doc);
     ScrollToTop();
 }
@@ -89,6 +92,30 @@ void TVrnHTML::ShowDocument(QTextDocument* doc) {
     QPointer<QTextDocument> old(document());
     setDocument(doc);
     if (old && old->parent() == this) old->deleteLater();
+}
+
+void TVrnHTML::SetLineLimit(int characters) {
+    FLineLimit = std::max(0, characters);
+    ApplyLineLimit(*document());
+}
+
+void TVrnHTML::ApplyLineLimit(QTextDocument& doc) const {
+    QTextFrame* root = doc.rootFrame();
+    QTextFrameFormat f = root->frameFormat();
+    qreal side = 0;
+    if (FLineLimit > 0) {
+        const qreal line = QFontMetricsF(doc.defaultFont()).averageCharWidth() * FLineLimit;
+        side = std::max<qreal>(0, (viewport()->width() - 2 * doc.documentMargin() - line) / 2);
+    }
+    if (qFuzzyCompare(f.leftMargin() + 1, side + 1) && qFuzzyCompare(f.rightMargin() + 1, side + 1)) return;
+    f.setLeftMargin(side);
+    f.setRightMargin(side);
+    root->setFrameFormat(f);
+}
+
+void TVrnHTML::resizeEvent(QResizeEvent* e) {
+    QTextBrowser::resizeEvent(e);
+    if (FLineLimit > 0) ApplyLineLimit(*document());
 }
 
 void TVrnHTML::ClearPage() {
@@ -208,6 +235,7 @@ void TVrnHTML::SetZoom(int steps) {
     f.setPointSizeF(std::max<qreal>(4, FNormalPointSize + steps));
     int top = TopPosition();
     document()->setDefaultFont(f);
+    ApplyLineLimit(*document());
     ScrollToPosition(top);
 }
 

@@ -41,6 +41,10 @@ public:
     // anchor is empty or missing), and scrolls it into view. The mark stays
     // until the next page. False when there is no such match.
     bool HighlightMatch(const QString& text, int occurrence, const std::string& anchor = {});
+    // Lines of at most about this many characters, centred with even
+    // margins (tables the same width); 0 for the view's whole width.
+    void SetLineLimit(int characters);
+    int LineLimit() const { return FLineLimit; }
     // The page's text size, in steps of one point from its normal size.
     int Zoom() const { return FZoom; }
     void SetZoom(int steps);
@@ -75,6 +79,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
@@ -84,11 +89,14 @@ private:
     // An empty document with the view's font and style sheet.
     QTextDocument* NewDocument() const;
     void ShowDocument(QTextDocument* doc);
+    // The side margins that keep the line limit in the view's width.
+    void ApplyLineLimit(QTextDocument& doc) const;
 
     TImageRequest FImageRequest;
     QString FPressedAnchor;
     int FImageRequests = 0;
     int FZoom = 0;
+    int FLineLimit = 0;
     qreal FNormalPointSize = 0;
     int FWheelDelta = 0;
 };

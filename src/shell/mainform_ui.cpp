@@ -218,6 +218,7 @@ void TfrmMain::ApplySettings(const THVPrefs& r) {
     for (TVrnTreeView* t : {trvProphets, trvOutlineComposite, trvOutlineTopical})
         t->SetHotTrackColor(c);
     Browser->SetLinkColors(c, c);
+    Browser->SetLineLimit(r.LimitLineLength ? kReadingLineLength : 0);
     if (RemoteAudio) {
         RemoteAudio->CacheFolder = StoredPrefs().DiskCacheDir;
         RemoteAudio->Server = StoredPrefs().RemoteAudioServer;

@@ -29,6 +29,7 @@ namespace {
 const char* const kTipsItem = "Show tips on startup";
 const char* const kMaximiseItem = "Maximise on startup";
 const char* const kNewsItem = "News on startup (if connected)";
+const char* const kLineLengthItem = "Limit the line length";
 const char* const kColourNames[6] = {"Grn", "Gold", "Aqua", "Blue", "Prpl", "Silver"};
 // What a screen reader says for each colour.
 const char* const kColourSpokenNames[6] = {"Green", "Gold", "Aqua", "Blue", "Purple", "Silver"};
@@ -229,6 +230,7 @@ void TfrmPrefsDlg::ShowSettings(THVPrefs r) {
     add(kTipsItem, r.StartUpTips);
     add(kMaximiseItem, r.Maximise);
     add(kNewsItem, r.NewsOnStart);
+    add(kLineLengthItem, r.LimitLineLength);
     // A button that becomes checked previews at once.
     for (QRadioButton* rb : SchemeRadios)
         if (rb->property("tag").toInt() == r.ColorScheme) rb->setChecked(true);
@@ -249,6 +251,7 @@ void TfrmPrefsDlg::ReadControls() {
     FWorking.StartUpTips = checked(kTipsItem);
     FWorking.Maximise = checked(kMaximiseItem);
     FWorking.NewsOnStart = checked(kNewsItem);
+    FWorking.LimitLineLength = checked(kLineLengthItem);
     for (QRadioButton* rb : SchemeRadios)
         if (rb->isChecked()) FWorking.ColorScheme = static_cast<uint8_t>(rb->property("tag").toInt());
     for (QRadioButton* rb : HighlightRadios)

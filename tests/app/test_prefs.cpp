@@ -48,6 +48,17 @@ TEST_F(PrefsTest, MissingFileGivesRepairedDefaults) {
     EXPECT_FALSE(p.EnableRemoteAudio);
     EXPECT_EQ(p.RemoteAudioServer, "localhost:8020");
     EXPECT_EQ(p.DiskCacheDir, home_ + "/cache/Halvora/DiskCache");
+    EXPECT_TRUE(p.LimitLineLength);
+}
+
+TEST_F(PrefsTest, LineLengthLimitIsKeptInGeneral) {
+    StoredPrefs() = DefaultPrefs();
+    StoredPrefs().LimitLineLength = false;
+    SaveSettings();
+    EXPECT_FALSE(TIniFile(SettingsFileName()).ReadBool("General", "LimitLineLength", true));
+    StoredPrefs() = DefaultPrefs();
+    LoadSettings();
+    EXPECT_FALSE(StoredPrefs().LimitLineLength);
 }
 
 TEST_F(PrefsTest, ReadsNumbersLikeTheProfileFunctions) {
