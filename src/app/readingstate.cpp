@@ -22,7 +22,8 @@ THVReadingState LoadReadingState() {
 
 void SaveReadingState(const THVReadingState& state) {
     CreateFolderPath(ConfigFolder());
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kReading, "Zoom", std::clamp(state.Zoom, kMinZoom, kMaxZoom));
-    ini.WriteString(kReading, "LastPage", state.LastPage);
+    // One write, and none when the file holds these already (an exit that changed nothing).
+    TIniFile(SettingsFileName())
+        .WriteValues({{kReading, "Zoom", std::to_string(std::clamp(state.Zoom, kMinZoom, kMaxZoom))},
+                      {kReading, "LastPage", state.LastPage}});
 }
