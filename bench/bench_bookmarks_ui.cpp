@@ -83,9 +83,12 @@ std::unique_ptr<TfrmBookmarks> OpenWindow() {
     return w;
 }
 
+// Opening the window at a start after one that read the collection (which
+// keeps the rows it read beside it).
 void BM_BookmarksOpen100k(benchmark::State& state) {
     EnsureBookmarksBench();
     UseCollectionOf100k();
+    OpenWindow();
     for (auto _ : state) {
         auto w = OpenWindow();
         benchmark::DoNotOptimize(w->Count());
@@ -95,6 +98,23 @@ void BM_BookmarksOpen100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BookmarksOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same without those rows: every line deciphered, each under a key of its own.
+void BM_BookmarksFirstOpen100k(benchmark::State& state) {
+    EnsureBookmarksBench();
+    UseCollectionOf100k();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove((TfrmBookmarks::CollectionFile() + ".rows").c_str());
+        state.ResumeTiming();
+        auto w = OpenWindow();
+        benchmark::DoNotOptimize(w->Count());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BookmarksFirstOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BookmarksAddOne100k(benchmark::State& state) {
     EnsureBookmarksBench();

@@ -146,15 +146,17 @@ TBookmarkLoad TBookmarkStore::ReadRows(const TBookmarkProgress& progress) {
     TBookmarkLoad load;
     // What an earlier run killed in the middle of a save left beside the file.
     RemoveStaleTempFiles(FFileName);
+    const bool wasLoaded = FLoaded;
     std::vector<TStoredBookmark> cached;
-    if (!FLoaded) cached = ReadRowsCache(FFileName);
+    if (!wasLoaded) cached = ReadRowsCache(FFileName);
     TBookmarkReadResult r = ReadBookmarkFile(FFileName, progress, FLoaded ? &FRows : &cached);
     load.Changes.push_back(Difference(FRows, r.Rows));
     FRows = std::move(r.Rows);
     FStamp = r.Stamp;
     FLoaded = true;
     FCopyPending = false;
-    if (r.Deciphered >= kRowsCacheFrom) WriteRowsCache(FFileName, FRows);
+    FUncached = (wasLoaded ? FUncached : 0) + r.Deciphered;
+    KeepRows();
     if (r.Complete) return load;
     // Whatever could not be read stays on the disk: the collection is saved
     // over it only once a copy is kept beside it.
@@ -205,10 +207,17 @@ void TBookmarkStore::WriteRows(const TBookmarkProgress& progress) {
         fresh += FRows[k].Key != int64_t(k);
     WriteBookmarkRows(FFileName, FRows, progress);
     FStamp = FileStamp(FFileName);
-    if (FRows.size() < kRowsCacheFrom)
+    FUncached += fresh;
+    KeepRows();
+}
+
+void TBookmarkStore::KeepRows() {
+    if (FRows.size() < kRowsCacheFrom) {
         std::remove(RowsCacheName(FFileName).c_str());
-    else if (fresh >= kRowsCacheFrom)
+    } else if (FUncached >= kRowsCacheFrom) {
         WriteRowsCache(FFileName, FRows);
+        FUncached = 0;
+    }
 }
 
 void TBookmarkStore::Recover() {
@@ -264,7 +273,10 @@ TRowsChanges TBookmarkStore::Add(std::vector<TStoredBookmark> rows, const TBookm
             for (TStoredBookmark& row : rows) {
                 added.Added.push_back(row.Bookmark);
                 // A line read under the number it gets here is written again as it is.
-                if (row.Key != int64_t(FRows.size())) row.Key = -1;
+                if (row.Key != int64_t(FRows.size()))
+                    row.Key = -1;
+                else
+                    ++FUncached;
                 FRows.push_back(std::move(row));
             }
             changes.push_back(std::move(added));

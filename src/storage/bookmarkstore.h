@@ -82,6 +82,8 @@ private:
     // The file as it is now, before a change (the lock is held).
     void Sync(TRowsChanges& changes, const TBookmarkProgress& progress);
     void WriteRows(const TBookmarkProgress& progress);
+    // Keeps the rows beside a large file once enough of them are not kept yet.
+    void KeepRows();
     // After a failed write: the rows back to what the file holds.
     void Recover();
     bool KeepDamagedCopy(const std::string& bytes, std::string& copy);
@@ -98,4 +100,5 @@ private:
     bool FCopyPending = false; // a file not read whole, of which no copy is kept yet
     bool FNeedsRebuild = false;
     std::string FReport;
+    size_t FUncached = 0; // rows whose lines the kept rows do not hold
 };
