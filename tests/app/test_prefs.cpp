@@ -250,14 +250,15 @@ TEST_F(PrefsTest, TwoProcessesSavingDifferentKeysKeepBoth) {
 TEST_F(PrefsTest, ASaveWritesTheFileOnceAndOnlyWhenSomethingChanged) {
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, (home_ + "/config").c_str(), IN_MOVED_TO), 0);
+    // Both halves of each rename: the kernel would merge a run of identical events.
+    ASSERT_GE(inotify_add_watch(watch, (home_ + "/config").c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
     auto replaced = [&] {
         int n = 0;
         alignas(inotify_event) char buf[4096];
         for (ssize_t got; (got = read(watch, buf, sizeof buf)) > 0;)
             for (char* p = buf; p < buf + got;) {
                 auto* e = reinterpret_cast<inotify_event*>(p);
-                n += e->len > 0 && std::string(e->name) == "Halvora.ini";
+                n += (e->mask & IN_MOVED_TO) && e->len > 0 && std::string(e->name) == "Halvora.ini";
                 p += sizeof(inotify_event) + e->len;
             }
         return n;
