@@ -349,21 +349,25 @@ void TfrmBookmarks::ShowAllRows() {
 // Files --------------------------------------------------------------------
 
 void TfrmBookmarks::LoadBookmarks(const std::string& fileName) {
-    TLongWork work(this, "Reading the bookmarks...");
-    TBookmarkReadResult r = ReadBookmarkFile(fileName, work.Progress());
-    if (r.Missing) throw EBookmarkFileError("The bookmark file \"" + fileName + "\" does not exist.");
-    if (!r.Readable) throw EBookmarkFileError(r.Error);
-    const size_t imported = r.Rows.size();
-    try {
-        Change([&] { return FStore.Add(std::move(r.Rows), work.Progress()); });
-    } catch (const EBookmarkFileError& e) {
-        // More than the collection may hold: nothing is added.
-        ShowMsgDlg(mkWarning, 164, mbOKOnly, e.what(), kNotImportedHeading, true);
-        return;
+    TBookmarkReadResult r;
+    std::string refused;
+    {
+        TLongWork work(this, "Reading the bookmarks...");
+        r = ReadBookmarkFile(fileName, work.Progress());
+        if (r.Missing) throw EBookmarkFileError("The bookmark file \"" + fileName + "\" does not exist.");
+        if (!r.Readable) throw EBookmarkFileError(r.Error);
+        try {
+            Change([&] { return FStore.Add(r.Rows, work.Progress()); });
+        } catch (const EBookmarkFileError& e) {
+            refused = e.what(); // more than the collection may hold: nothing is added
+        }
     }
-    if (!r.Complete)
+    if (!refused.empty())
+        ShowMsgDlg(mkWarning, 164, mbOKOnly, refused, kNotImportedHeading, true);
+    else if (!r.Complete)
         ShowMsgDlg(mkWarning, 164, mbOKOnly,
-                   std::to_string(imported) + " bookmarks were imported. These lines are not bookmarks " +
+                   std::to_string(r.Rows.size()) +
+                       " bookmarks were imported. These lines are not bookmarks " +
                        "and were skipped:\r\n\r\n" + r.Error,
                    "Some Lines Not Imported!", true);
 }
