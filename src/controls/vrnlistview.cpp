@@ -8,10 +8,16 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+// Blanks that trimming removes (a 0, which it removes too, goes to the full check).
+constexpr std::string_view kBlanks =
+    "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+    "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x20";
 
 // Grid lines: each cell outlined in the dark gray of the program's panels.
 class TGridDelegate : public QStyledItemDelegate {
@@ -132,7 +138,10 @@ void TVrnListView::ColumnClick(int column) {
     keys.reserve(size_t(items.size()));
     for (QTreeWidgetItem* item : items) {
         TKey k{ToAnsi(item->text(column)), false, 0, item};
-        k.IsNumber = IsInteger(k.Text);
+        // Only a text that starts like a number (after blanks) can be one.
+        const size_t first = k.Text.find_first_not_of(kBlanks);
+        k.IsNumber =
+            first != std::string::npos && std::strchr("0123456789+-$", k.Text[first]) && IsInteger(k.Text);
         if (k.IsNumber) k.Number = StrToInt(k.Text);
         keys.push_back(std::move(k));
     }

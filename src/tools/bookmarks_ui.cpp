@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
-#include <unordered_map>
 
 TfrmBookmarks* frmBookmarks = nullptr;
 
@@ -85,6 +84,12 @@ private:
     QElapsedTimer FClock, FPainted;
     std::unique_ptr<QProgressDialog> FDialog;
     TBusyCursor FBusy;
+};
+
+// A row of the list; Row is its place before a sort, set when the sort is taken over.
+struct TBookmarkItem : QTreeWidgetItem {
+    using QTreeWidgetItem::QTreeWidgetItem;
+    size_t Row = 0;
 };
 
 // Whether a character survives Windows-1252 as itself.
@@ -570,14 +575,12 @@ void TfrmBookmarks::RenameItem(QTreeWidgetItem* item, const TBookmark& before) {
 }
 
 void TfrmBookmarks::lsvBookmarksSorted() {
-    std::unordered_map<QTreeWidgetItem*, size_t> oldIndex;
-    oldIndex.reserve(FItems.size());
     for (size_t i = 0; i < FItems.size(); ++i)
-        oldIndex[FItems[i]] = i;
+        static_cast<TBookmarkItem*>(FItems[i])->Row = i;
     std::vector<size_t> order(FItems.size());
     for (size_t i = 0; i < FItems.size(); ++i) {
         FItems[i] = lsvBookmarks->topLevelItem(int(i));
-        order[i] = oldIndex.at(FItems[i]);
+        order[i] = static_cast<TBookmarkItem*>(FItems[i])->Row;
     }
     FStore.Reorder(order);
 }
