@@ -234,7 +234,10 @@ template <typename Edit, typename Then>
 TRowsChanges TBookmarkStore::Change(Edit edit, const TBookmarkProgress& progress, Then then) {
     const size_t slash = FFileName.rfind('/');
     if (slash != std::string::npos) CreateFolderPath(FFileName.substr(0, slash + 1));
-    TFileLock lock(FFileName);
+    // Another copy may hold the lock for a while (a large import): the window repaints meanwhile.
+    TFileLock lock(FFileName, 10000, [&] {
+        if (progress) progress(0, 0);
+    });
     TRowsChanges changes;
     try {
         Sync(changes, progress);
@@ -284,27 +287,32 @@ TRowsChanges TBookmarkStore::Add(std::vector<TStoredBookmark> rows, const TBookm
         progress);
 }
 
-TRowsChanges TBookmarkStore::Remove(size_t index, const TBookmark& b) {
-    return Change([&](TRowsChanges& changes) {
-        const size_t at = Find(index, b);
-        if (at == FRows.size()) return;
-        FRows.erase(FRows.begin() + std::ptrdiff_t(at));
-        changes.push_back({at, 1, {}});
-    });
+TRowsChanges TBookmarkStore::Remove(size_t index, const TBookmark& b, const TBookmarkProgress& progress) {
+    return Change(
+        [&](TRowsChanges& changes) {
+            const size_t at = Find(index, b);
+            if (at == FRows.size()) return;
+            FRows.erase(FRows.begin() + std::ptrdiff_t(at));
+            changes.push_back({at, 1, {}});
+        },
+        progress);
 }
 
-TRowsChanges TBookmarkStore::Rename(size_t index, const TBookmark& b, const std::string& name) {
-    return Change([&](TRowsChanges& changes) {
-        const size_t at = Find(index, b);
-        if (at == FRows.size()) return;
-        FRows[at].Bookmark.Name = BookmarkFieldText(name);
-        FRows[at].Key = -1;
-        changes.push_back({at, 1, {FRows[at].Bookmark}});
-    });
+TRowsChanges TBookmarkStore::Rename(size_t index, const TBookmark& b, const std::string& name,
+                                    const TBookmarkProgress& progress) {
+    return Change(
+        [&](TRowsChanges& changes) {
+            const size_t at = Find(index, b);
+            if (at == FRows.size()) return;
+            FRows[at].Bookmark.Name = BookmarkFieldText(name);
+            FRows[at].Key = -1;
+            changes.push_back({at, 1, {FRows[at].Bookmark}});
+        },
+        progress);
 }
 
-TRowsChanges TBookmarkStore::Save() {
-    return Change([](TRowsChanges&) {});
+TRowsChanges TBookmarkStore::Save(const TBookmarkProgress& progress) {
+    return Change([](TRowsChanges&) {}, progress);
 }
 
 TRowsChanges TBookmarkStore::Clear(const std::string& backupFile, const TBookmarkProgress& progress) {

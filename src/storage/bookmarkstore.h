@@ -54,10 +54,11 @@ public:
     // was read from keeps its line.
     TRowsChanges Add(std::vector<TStoredBookmark> rows, const TBookmarkProgress& progress = {});
     // The row at index when it still is b, else the first row that is; none, nothing.
-    TRowsChanges Remove(size_t index, const TBookmark& b);
-    TRowsChanges Rename(size_t index, const TBookmark& b, const std::string& name);
+    TRowsChanges Remove(size_t index, const TBookmark& b, const TBookmarkProgress& progress = {});
+    TRowsChanges Rename(size_t index, const TBookmark& b, const std::string& name,
+                        const TBookmarkProgress& progress = {});
     // Writes the rows as they are (in the order the list shows them).
-    TRowsChanges Save();
+    TRowsChanges Save(const TBookmarkProgress& progress = {});
     // Empties the collection; the backup file gets the rows it held, but only
     // once the empty collection is saved: a failure leaves both as they were.
     TRowsChanges Clear(const std::string& backupFile, const TBookmarkProgress& progress = {});

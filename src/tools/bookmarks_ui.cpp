@@ -308,6 +308,11 @@ QTreeWidgetItem* TfrmBookmarks::NewItem(const TBookmark& b) const {
 void TfrmBookmarks::ShowChanges(const TRowsChanges& changes) {
     TUpdating guard(FUpdating);
     for (const TRowsChange& c : changes) {
+        // A list that no longer matches the rows is shown anew rather than guessed at.
+        if (c.From + c.Removed > FItems.size()) {
+            ShowAllRows();
+            return;
+        }
         const size_t kept = std::min(c.Removed, c.Added.size());
         // A row that stays in its place (a new name) keeps its item.
         for (size_t i = 0; i < kept; ++i) {
@@ -437,7 +442,10 @@ void TfrmBookmarks::Change(const std::function<TRowsChanges()>& change) {
 // Adding -------------------------------------------------------------------
 
 void TfrmBookmarks::AddBookmark(const TBookmark& b, const std::string& shown) {
-    Change([&] { return FStore.Add({b}); });
+    {
+        TLongWork work(this, "Saving your bookmarks...");
+        Change([&] { return FStore.Add({b}, work.Progress()); });
+    }
     ShowMsgDlg(mkInformation, 164, mbOKOnly, "Bookmark (" + shown + "), has been added to your collection.",
                "Bookmark Added!", true);
 }
@@ -540,7 +548,11 @@ void TfrmBookmarks::DeleteBookmark() {
                                   "Delete Bookmark?", true);
     // Either way the collection is written (in the order the list shows).
     const TBookmark b = BookmarkAt(row);
-    Change([&] { return answer == mrYes ? FStore.Remove(size_t(row), b) : FStore.Save(); });
+    TLongWork work(this, "Saving your bookmarks...");
+    Change([&] {
+        return answer == mrYes ? FStore.Remove(size_t(row), b, work.Progress())
+                               : FStore.Save(work.Progress());
+    });
 }
 
 void TfrmBookmarks::lsvBookmarksEdited(QTreeWidgetItem* item, int column) {
@@ -571,7 +583,8 @@ void TfrmBookmarks::RenameItem(QTreeWidgetItem* item, const TBookmark& before) {
                    "Name Too Long!", true);
         return;
     }
-    Change([&] { return FStore.Rename(row, before, renamed.Name); });
+    TLongWork work(this, "Saving your bookmarks...");
+    Change([&] { return FStore.Rename(row, before, renamed.Name, work.Progress()); });
 }
 
 void TfrmBookmarks::lsvBookmarksSorted() {

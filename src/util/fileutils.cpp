@@ -440,7 +440,7 @@ TFileStamp FileStamp(const std::string& fileName) {
     return stat(fileName.c_str(), &st) == 0 ? StampOf(st) : TFileStamp{};
 }
 
-TFileLock::TFileLock(const std::string& fileName, int waitMs) {
+TFileLock::TFileLock(const std::string& fileName, int waitMs, const std::function<void()>& waiting) {
     const std::string lockName = fileName + ".lock";
     FFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (FFd < 0) FFd = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -456,6 +456,7 @@ TFileLock::TFileLock(const std::string& fileName, int waitMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         pause = std::min(pause * 2, 20);
+        if (waiting) waiting();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "util/strutils.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -117,10 +118,12 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes, TFileStamp* 
 // held while the object lives: every copy of the program that changes the
 // file takes it first, so their changes follow one another. Waits up to
 // waitMs for a copy that holds it, then raises EInOutError "Unable to write
-// to <fileName>" (also when the lock file cannot be made).
+// to <fileName>" (also when the lock file cannot be made). waiting runs now
+// and then while it waits (a window repaints in it).
 class TFileLock {
 public:
-    explicit TFileLock(const std::string& fileName, int waitMs = 10000);
+    explicit TFileLock(const std::string& fileName, int waitMs = 10000,
+                       const std::function<void()>& waiting = {});
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;

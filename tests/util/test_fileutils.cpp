@@ -306,7 +306,9 @@ TEST(FileUtils, TheFileLockIsHeldByOneAtATime) {
     const std::string file = d.path + "/HVBookmarks.dbx";
     auto first = std::make_unique<TFileLock>(file);
     EXPECT_TRUE(fs::exists(file + ".lock"));
-    EXPECT_THROW(TFileLock(file, 50), EInOutError);
+    int waits = 0;
+    EXPECT_THROW(TFileLock(file, 50, [&] { ++waits; }), EInOutError);
+    EXPECT_GT(waits, 0); // a window repaints while it waits
     // Another process waits until the holder lets go.
     pid_t child = fork();
     if (child == 0) {
