@@ -314,7 +314,7 @@ TEST(FileUtils, TheFileLockIsHeldByOneAtATime) {
     if (child == 0) {
         alarm(30);
         try {
-            TFileLock waits(file, 5000);
+            TFileLock second(file, 5000);
         } catch (...) {
             _exit(1);
         }
