@@ -299,8 +299,7 @@ std::vector<TBookmark> TfrmBookmarks::Bookmarks() const {
 
 QTreeWidgetItem* TfrmBookmarks::NewItem(const TBookmark& b) const {
     const int32_t type = b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : btCommentary;
-    auto* item =
-        new QTreeWidgetItem({ShownText(b.Name), FromAnsi(TypeNames[type]), ShownText(b.Description)});
+    auto* item = new TBookmarkItem({ShownText(b.Name), FromAnsi(TypeNames[type]), ShownText(b.Description)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
 }
