@@ -5,6 +5,8 @@
 #include "util/fileutils.h"
 #include "util/strutils.h"
 
+#include <vector>
+
 namespace {
 const char* const kGeneral = "General";
 const char* const kRemoteAudio = "RemoteAudio";
@@ -44,10 +46,38 @@ std::string SettingsFileName() {
     return ConfigFolder() + "Halvora.ini";
 }
 
+namespace {
+
+// The eight keys in the order they are read and written, with their texts.
+std::vector<TIniValue> SettingsValues(const THVPrefs& p) {
+    auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+    return {
+        {kGeneral, "StartUpTips", flag(p.StartUpTips)},
+        {kGeneral, "Maximise", flag(p.Maximise)},
+        {kGeneral, "NewsOnStart", flag(p.NewsOnStart)},
+        {kGeneral, "LimitLineLength", flag(p.LimitLineLength)},
+        {kRemoteAudio, "RemoteAudioServer", p.RemoteAudioServer},
+        {kRemoteAudio, "DiskCacheDir", p.DiskCacheDir},
+        {kRemoteAudio, "EnableRemoteAudio", flag(p.EnableRemoteAudio)},
+        {kColorScheme, "ColorScheme", std::to_string(p.ColorScheme)},
+        {kColorScheme, "ColorWordHL", std::to_string(p.ColorWordHL)},
+    };
+}
+
+// The settings as the file gave them (before repair) or as they were last
+// saved: a save writes what differs from these, so it never puts back a
+// value that another running copy has changed since.
+std::vector<TIniValue>& FileValues() {
+    static std::vector<TIniValue> values = SettingsValues(DefaultPrefs());
+    return values;
+}
+
+} // namespace
+
 void LoadSettings() {
     THVPrefs def = DefaultPrefs();
     TIniFile ini(SettingsFileName());
-    THVPrefs& s = StoredPrefs();
+    THVPrefs s;
     s.StartUpTips = ini.ReadBool(kGeneral, "StartUpTips", def.StartUpTips);
     s.Maximise = ini.ReadBool(kGeneral, "Maximise", def.Maximise);
     s.NewsOnStart = ini.ReadBool(kGeneral, "NewsOnStart", def.NewsOnStart);
@@ -57,22 +87,20 @@ void LoadSettings() {
     s.EnableRemoteAudio = ini.ReadBool(kRemoteAudio, "EnableRemoteAudio", def.EnableRemoteAudio);
     s.ColorScheme = static_cast<uint8_t>(ini.ReadInteger(kColorScheme, "ColorScheme", def.ColorScheme));
     s.ColorWordHL = static_cast<uint8_t>(ini.ReadInteger(kColorScheme, "ColorWordHL", def.ColorWordHL));
+    FileValues() = SettingsValues(s);
     RepairSettings(s);
+    StoredPrefs() = s;
 }
 
 void SaveSettings() {
-    const THVPrefs s = StoredPrefs(); // a failed write leaves memory as it was
     CreateFolderPath(ConfigFolder());
-    TIniFile ini(SettingsFileName());
-    ini.WriteBool(kGeneral, "StartUpTips", s.StartUpTips);
-    ini.WriteBool(kGeneral, "Maximise", s.Maximise);
-    ini.WriteBool(kGeneral, "NewsOnStart", s.NewsOnStart);
-    ini.WriteBool(kGeneral, "LimitLineLength", s.LimitLineLength);
-    ini.WriteString(kRemoteAudio, "RemoteAudioServer", s.RemoteAudioServer);
-    ini.WriteString(kRemoteAudio, "DiskCacheDir", s.DiskCacheDir);
-    ini.WriteBool(kRemoteAudio, "EnableRemoteAudio", s.EnableRemoteAudio);
-    ini.WriteInteger(kColorScheme, "ColorScheme", s.ColorScheme);
-    ini.WriteInteger(kColorScheme, "ColorWordHL", s.ColorWordHL);
+    std::vector<TIniValue> values = SettingsValues(StoredPrefs());
+    const std::vector<TIniValue>& before = FileValues();
+    // A value left as it was is written only where the file lacks it.
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i].OnlyIfMissing = values[i].Value == before[i].Value;
+    TIniFile(SettingsFileName()).WriteValues(values); // a failed write leaves memory as it was
+    FileValues() = values;
 }
 
 uint32_t HighlightColour(int colorWordHL) {

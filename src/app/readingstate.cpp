@@ -25,10 +25,11 @@ THVReadingState LoadReadingState() {
 
 void SaveReadingState(const THVReadingState& state) {
     CreateFolderPath(ConfigFolder());
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kReading, "Zoom", std::clamp(state.Zoom, kMinZoom, kMaxZoom));
-    ini.WriteString(kReading, "LastPage", state.LastPage);
-    ini.WriteString(kReading, "Window", state.Window);
-    ini.WriteBool(kReading, "Maximised", state.Maximised);
-    ini.WriteString(kReading, "Splitters", state.Splitters);
+    // One write, and none when the file holds these already (an exit that changed nothing).
+    TIniFile(SettingsFileName())
+        .WriteValues({{kReading, "Zoom", std::to_string(std::clamp(state.Zoom, kMinZoom, kMaxZoom))},
+                      {kReading, "LastPage", state.LastPage},
+                      {kReading, "Window", state.Window},
+                      {kReading, "Maximised", state.Maximised ? "1" : "0"},
+                      {kReading, "Splitters", state.Splitters}});
 }

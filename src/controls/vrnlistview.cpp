@@ -8,10 +8,16 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+// Blanks that trimming removes (a 0, which it removes too, goes to the full check).
+constexpr std::string_view kBlanks =
+    "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+    "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x20";
 
 // Grid lines: each cell outlined in the dark gray of the program's panels.
 class TGridDelegate : public QStyledItemDelegate {
@@ -118,17 +124,41 @@ int TVrnListView::CompareItems(const QTreeWidgetItem* a, const QTreeWidgetItem* 
 void TVrnListView::ColumnClick(int column) {
     if (column < 0 || column >= columnCount()) return;
     FSortColumn = column;
-    const QTreeWidgetItem* current = currentItem();
-    QList<QTreeWidgetItem*> items;
-    while (topLevelItemCount() > 0)
-        items << takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(), [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return CompareItems(a, b) < 0;
+    // Each row's key is made once, and the rows leave and come back in one
+    // go each: a list of 100,000 rows sorts in a moment.
+    struct TKey {
+        std::string Text;
+        bool IsNumber;
+        int32_t Number;
+        QTreeWidgetItem* Item;
+    };
+    QTreeWidgetItem* current = currentItem();
+    QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
+    std::vector<TKey> keys;
+    keys.reserve(size_t(items.size()));
+    for (QTreeWidgetItem* item : items) {
+        TKey k{ToAnsi(item->text(column)), false, 0, item};
+        // Only a text that starts like a number (after blanks) can be one.
+        const size_t first = k.Text.find_first_not_of(kBlanks);
+        k.IsNumber =
+            first != std::string::npos && std::strchr("0123456789+-$", k.Text[first]) && IsInteger(k.Text);
+        if (k.IsNumber) k.Number = StrToInt(k.Text);
+        keys.push_back(std::move(k));
+    }
+    const bool descending = ColumnTag(column) == 2;
+    std::stable_sort(keys.begin(), keys.end(), [descending](const TKey& x, const TKey& y) {
+        const TKey& a = descending ? y : x;
+        const TKey& b = descending ? x : y;
+        if (a.IsNumber && b.IsNumber) return a.Number < b.Number;
+        return a.Text < b.Text;
     });
+    for (size_t i = 0; i < keys.size(); ++i)
+        items[qsizetype(i)] = keys[i].Item;
     addTopLevelItems(items);
-    if (current) setCurrentItem(const_cast<QTreeWidgetItem*>(current));
+    if (current) setCurrentItem(current);
     int tag = ColumnTag(column);
     SetColumnTag(column, tag == 1 ? 2 : 1);
+    emit Sorted();
 }
 
 void TVrnListView::FitLastColumn() {

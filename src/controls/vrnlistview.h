@@ -49,6 +49,10 @@ public:
     // True while a caption is being edited in place.
     bool Editing() const { return state() == EditingState; }
 
+signals:
+    // The rows are in a new order after a column click.
+    void Sorted();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     // Only a row's caption is edited in place, whichever of its cells was clicked.

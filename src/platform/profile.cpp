@@ -34,30 +34,71 @@ std::string EncodeValue(std::string value) {
     return value;
 }
 
-} // namespace
-
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
-
-bool TIniFile::Lookup(const std::string& section, const std::string& key, std::string& value) const {
-    TStringList lines;
-    if (!ReadFileLines(fileName_, lines)) return false;
+// Where the key's line is in the file's lines, or -1.
+int FindKey(const TStringList& lines, const std::string& section, const std::string& key) {
     bool inSection = false;
-    for (const auto& line : lines) {
-        std::string t = Trim(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string t = Trim(lines[i]);
         if (IsSectionLine(t)) {
             inSection = SameText(SectionName(t), section);
             continue;
         }
         if (!inSection || t.empty() || t[0] == ';') continue;
         size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        if (SameText(Trim(t.substr(0, eq)), Trim(key))) {
-            value = DecodeValue(t.substr(eq + 1));
-            if (value.size() > kMaxValue) value.resize(kMaxValue);
-            return true;
+        if (eq != std::string::npos && SameText(Trim(t.substr(0, eq)), Trim(key))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Puts the value into the lines: in place of the key's line, or at the end
+// of its section, or in a new section at the end.
+void SetValue(TStringList& lines, const std::string& section, const std::string& key,
+              const std::string& value) {
+    std::string entry = Trim(key) + "=" + EncodeValue(value);
+    int sectionStart = -1, insertAt = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string t = Trim(lines[i]);
+        if (IsSectionLine(t)) {
+            if (sectionStart >= 0) break; // the section ended without the key
+            if (SameText(SectionName(t), section)) {
+                sectionStart = static_cast<int>(i);
+                insertAt = static_cast<int>(i) + 1;
+            }
+            continue;
+        }
+        if (sectionStart < 0) continue;
+        if (!t.empty()) insertAt = static_cast<int>(i) + 1;
+        size_t eq = t.find('=');
+        if (!t.empty() && t[0] != ';' && eq != std::string::npos &&
+            SameText(Trim(t.substr(0, eq)), Trim(key))) {
+            lines[i] = entry;
+            return;
         }
     }
-    return false;
+    if (sectionStart < 0) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    } else {
+        lines.insert(lines.begin() + insertAt, entry);
+    }
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+bool TIniFile::Lookup(const std::string& section, const std::string& key, std::string& value) const {
+    if (!lines_) {
+        lines_.emplace();
+        ReadFileLines(fileName_, *lines_); // a missing or unreadable file has no keys
+    }
+    const int at = FindKey(*lines_, section, key);
+    if (at < 0) return false;
+    const std::string& line = (*lines_)[static_cast<size_t>(at)];
+    value = DecodeValue(line.substr(line.find('=') + 1));
+    if (value.size() > kMaxValue) value.resize(kMaxValue);
+    return true;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
@@ -99,42 +140,33 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    TStringList lines;
-    ReadFileLines(fileName_, lines); // a missing file starts empty
-    std::string entry = Trim(key) + "=" + EncodeValue(value);
-    int sectionStart = -1, insertAt = -1;
-    bool done = false;
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
-        std::string t = Trim(lines[i]);
-        if (IsSectionLine(t)) {
-            if (sectionStart >= 0) break; // the section ended without the key
-            if (SameText(SectionName(t), section)) {
-                sectionStart = static_cast<int>(i);
-                insertAt = static_cast<int>(i) + 1;
-            }
-            continue;
-        }
-        if (sectionStart < 0) continue;
-        if (!t.empty()) insertAt = static_cast<int>(i) + 1;
-        size_t eq = t.find('=');
-        if (!t.empty() && t[0] != ';' && eq != std::string::npos &&
-            SameText(Trim(t.substr(0, eq)), Trim(key))) {
-            lines[i] = entry;
-            done = true;
-        }
-    }
-    if (!done) {
-        if (sectionStart < 0) {
-            if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-            lines.push_back("[" + section + "]");
-            lines.push_back(entry);
-        } else {
-            lines.insert(lines.begin() + insertAt, entry);
-        }
-    }
+    WriteValues({{section, key, value}});
+}
+
+bool TIniFile::WriteValues(const std::vector<TIniValue>& values) {
     try {
-        WriteFileLines(fileName_, lines);
+        // Another copy of the program may have changed the file since it was
+        // read: the change is made to the file as it is now, under its lock.
+        TFileLock lock(fileName_);
+        TStringList lines;
+        ReadFileLines(fileName_, lines); // a missing file starts empty
+        bool changed = false;
+        for (const TIniValue& v : values) {
+            const int at = FindKey(lines, v.Section, v.Key);
+            if (at >= 0) {
+                const std::string& line = lines[static_cast<size_t>(at)];
+                if (v.OnlyIfMissing ||
+                    DecodeValue(line.substr(line.find('=') + 1)) == DecodeValue(EncodeValue(v.Value)))
+                    continue;
+            }
+            SetValue(lines, v.Section, v.Key, v.Value);
+            changed = true;
+        }
+        if (changed) WriteFileLines(fileName_, lines);
+        lines_ = std::move(lines);
+        return changed;
     } catch (const EHalvoraError&) {
+        lines_.reset();
         throw EIniFileError("Unable to write to " + fileName_);
     }
 }

@@ -6,9 +6,10 @@
 // by "||".
 //
 //   TBookmarkReadResult r = ReadBookmarkFile(path);
-//   if (!r.Complete) report(r.Error);      // r.Bookmarks: the lines before it
+//   if (!r.Complete) report(r.Error);      // r.Rows: every line that could be read
 //   WriteBookmarkFile(path, bookmarks);    // through a temporary file
 #include "util/errors.h"
+#include "util/fileutils.h"
 #include "util/strutils.h"
 
 #include <cstdint>
@@ -57,19 +58,62 @@ std::string FormatBookmarkRecord(const TBookmark& b);
 // fewer fields than the type calls for; more are ignored.
 TBookmark ParseBookmarkRecord(std::string_view record);
 
-struct TBookmarkReadResult {
-    std::vector<TBookmark> Bookmarks; // every line read, up to the first failure
-    bool Missing = false;             // the file does not exist
-    bool Complete = false;            // every line was a bookmark
-    std::string Error;                // why not, for the reader
+// The longest record a line may hold (its name, description and fields
+// together): a longer one is never written, and a longer line never read.
+inline constexpr size_t kMaxBookmarkRecordBytes = 16384;
+// The largest file read, and so the largest file written.
+inline constexpr int64_t kMaxBookmarkFileBytes = 64ll << 20;
+// The bytes a record of n bytes takes in the file, its line break included.
+int64_t BookmarkLineBytes(size_t recordBytes);
+
+// A bookmark with the line that stores it. Line is enciphered under Key, the
+// line number it was read from or written to; -1 for none yet. A row whose
+// bookmark changes gets Key -1.
+struct TStoredBookmark {
+    TBookmark Bookmark;
+    std::string Line;
+    int64_t Key = -1;
 };
 
-// Files larger than this are not read: no collection comes near it.
-inline constexpr int64_t kMaxBookmarkFileBytes = 64ll << 20;
+// A line that is not a bookmark: its number (from 1) and why.
+struct TSkippedLine {
+    size_t Line = 0;
+    std::string Why;
+};
 
-// Reads the file line by line. beforeEachLine runs before each line is read.
-TBookmarkReadResult ReadBookmarkFile(const std::string& fileName,
-                                     const std::function<void()>& beforeEachLine = {});
-// Writes every bookmark in order, replacing the file only once all of them
-// are written (EInOutError on failure, the old file then stays).
+struct TBookmarkReadResult {
+    std::vector<TStoredBookmark> Rows; // every line that is a bookmark, in order
+    std::vector<TSkippedLine> Skipped; // every line that is not
+    bool Missing = false;              // the file does not exist
+    bool Readable = false;             // the file was read, perhaps with lines skipped
+    bool Complete = false;             // ... and every line was a bookmark
+    std::string Error;                 // why not, for the reader
+    std::string Bytes;                 // the file as read, when it is not complete
+    TFileStamp Stamp;                  // the file as read
+    size_t Deciphered = 0;             // lines deciphered, not taken from known
+
+    std::vector<TBookmark> Bookmarks() const;
+};
+
+// How far a long read or write is: done of total lines.
+using TBookmarkProgress = std::function<void(size_t done, size_t total)>;
+
+// Reads every line of the file on every core; a line that is not a bookmark
+// is skipped and listed, the others are kept. Empty lines at the end are no
+// lines. A line equal to the line of the same number in known is taken from
+// there without deciphering it.
+TBookmarkReadResult ReadBookmarkFile(const std::string& fileName, const TBookmarkProgress& progress = {},
+                                     const std::vector<TStoredBookmark>* known = nullptr);
+
+// Raises EBookmarkFileError, naming the row and why, when the rows would make
+// a file the reader does not read back whole.
+void CheckBookmarkRows(const std::vector<TStoredBookmark>& rows);
+// Writes the rows in order, replacing the file only once all of them are
+// written (EInOutError on failure, the old file then stays). A row already
+// stored under its index keeps its line; the others are enciphered.
+void WriteBookmarkRows(const std::string& fileName, std::vector<TStoredBookmark>& rows,
+                       const TBookmarkProgress& progress = {});
+// The same into a writer the caller commits.
+void WriteBookmarkRows(TAtomicFileWriter& writer, std::vector<TStoredBookmark>& rows,
+                       const TBookmarkProgress& progress = {});
 void WriteBookmarkFile(const std::string& fileName, const std::vector<TBookmark>& bookmarks);

@@ -9,7 +9,12 @@
 #include <cryptopp/ripemd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct TCipherKeyState {
@@ -27,7 +32,7 @@ constexpr std::string_view kKeyDigits =
 
 TCipherManager* gShared = nullptr;
 std::string gKeyTemplate;
-uint64_t gKeysDerived = 0;
+std::atomic<uint64_t> gKeysDerived{0};
 bool gCacheEnabled = true;
 
 TTextCipherCacheStats gStats;
@@ -128,6 +133,13 @@ void SetUpKey(TCipherManager& cipher, int32_t key) {
     auto state = DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product)));
     if (gCacheEnabled) Cache().Put(key, state);
     cipher.UseKey(std::move(state));
+}
+
+// A key derived afresh, touching nothing shared but the template.
+void SetUpOwnKey(TCipherManager& cipher, int32_t key) {
+    int64_t product = static_cast<int64_t>(key) * 786;
+    if (product > INT32_MAX || product < INT32_MIN) throw EIntOverflow();
+    cipher.UseKey(DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product))));
 }
 
 int Base64Value(unsigned char c) {
@@ -234,6 +246,62 @@ std::string EncipherText(std::string_view plain, int32_t key) {
     SetUpKey(cipher, key);
     if (plain.empty()) return {};
     return cipher.EncodeText(MirrorText(plain));
+}
+
+std::string DecipherTextWith(TCipherManager& cipher, std::string_view stored, int32_t key) {
+    SetUpOwnKey(cipher, key);
+    if (stored.empty()) return {};
+    return MirrorText(cipher.DecodeText(stored));
+}
+
+std::string EncipherTextWith(TCipherManager& cipher, std::string_view plain, int32_t key) {
+    SetUpOwnKey(cipher, key);
+    if (plain.empty()) return {};
+    return cipher.EncodeText(MirrorText(plain));
+}
+
+void ForEachWithCipher(size_t n, const std::function<void(TCipherManager& cipher, size_t i)>& fn,
+                       const std::function<void(size_t done)>& tick) {
+    SharedCipher(); // the key template, made here before another thread reads it
+    constexpr size_t kChunk = 128;
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<unsigned> running{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](bool caller) {
+        TCipherManager cipher;
+        try {
+            for (size_t from; (from = next.fetch_add(kChunk)) < n;) {
+                const size_t to = std::min(n, from + kChunk);
+                for (size_t i = from; i < to; ++i)
+                    fn(cipher, i);
+                done += to - from;
+                if (caller && tick) tick(done);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = n;
+        }
+    };
+    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const unsigned helpers = n < 2 * kChunk ? 0 : cores - 1;
+    std::vector<std::thread> threads;
+    running = helpers;
+    for (unsigned t = 0; t < helpers; ++t)
+        threads.emplace_back([&] {
+            work(false);
+            --running;
+        });
+    work(true);
+    // The last chunks are the helpers': the caller goes on ticking meanwhile.
+    while (running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (tick) tick(done);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::string DigitsToText(std::string_view digits) {

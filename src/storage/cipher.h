@@ -1,6 +1,7 @@
 #pragma once
 // The text cipher: every stored line is enciphered under its line index.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ void ReleaseTextCipher(TVrnEncDec& component);
 
 std::string DecipherText(std::string_view stored, int32_t key);
 std::string EncipherText(std::string_view plain, int32_t key);
+
+// The same with a cipher of the caller's own, deriving every key afresh: safe
+// on any thread (the shared cipher and the key cache belong to the main one).
+std::string DecipherTextWith(TCipherManager& cipher, std::string_view stored, int32_t key);
+std::string EncipherTextWith(TCipherManager& cipher, std::string_view plain, int32_t key);
+// Runs fn(cipher, i) for every i < n on every core, each thread with a cipher
+// of its own; fn touches nothing but item i. tick(done) runs on the calling
+// thread every few milliseconds (a window repaints in it).
+void ForEachWithCipher(size_t n, const std::function<void(TCipherManager& cipher, size_t i)>& fn,
+                       const std::function<void(size_t done)>& tick = {});
 
 std::string DigitsToText(std::string_view digits);
 std::string MirrorText(std::string_view text);

@@ -16,20 +16,23 @@
 #include "util/fileutils.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 TfrmBookmarks* frmBookmarks = nullptr;
 
 namespace {
 
-constexpr int kFieldsRole = Qt::UserRole + 2; // the row's further fields (sub-items 2 to 4)
 const char* const kCollectionName = "HVBookmarks.dbx";
 const char* const kBackupName = "Bookmarks.bak";
 const char* const kFilter = "Ostravel Bookmarks (*.sbk);;All files (*)";
@@ -47,10 +50,52 @@ const char* const kClearText =
     "(export your bookmarks to a file) before clearing your current collection.\r\n\r\nDo you wish to "
     "continue, and clear All bookmarks?";
 
-// Lets the windows repaint while a long file is read, without taking input
-// that could change the list half-way.
-void PaintPending(size_t& line) {
-    if (++line % 256 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// A long read or write: the windows repaint while it runs (without taking
+// input that could change the list half-way), and once it has taken half a
+// second a progress window says how far it is.
+class TLongWork {
+public:
+    TLongWork(QWidget* parent, const char* what) : FParent(parent), FWhat(what) {
+        FClock.start();
+        FPainted.start();
+    }
+    TBookmarkProgress Progress() {
+        return [this](size_t done, size_t total) { Step(done, total); };
+    }
+
+private:
+    void Step(size_t done, size_t total) {
+        if (FPainted.elapsed() < 40) return;
+        FPainted.restart();
+        if (!FDialog && FClock.elapsed() >= 500) {
+            FDialog =
+                std::make_unique<QProgressDialog>(QString::fromLatin1(FWhat), QString(), 0, 1000, FParent);
+            FDialog->setWindowTitle(QStringLiteral("Bookmarks"));
+            FDialog->setWindowModality(Qt::ApplicationModal);
+            FDialog->setMinimumDuration(0);
+            FDialog->show();
+        }
+        if (FDialog && total > 0) FDialog->setValue(int(done * 1000 / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QWidget* FParent;
+    const char* FWhat;
+    QElapsedTimer FClock, FPainted;
+    std::unique_ptr<QProgressDialog> FDialog;
+    TBusyCursor FBusy;
+};
+
+// A row of the list; Row is its place before a sort, set when the sort is taken over.
+struct TBookmarkItem : QTreeWidgetItem {
+    using QTreeWidgetItem::QTreeWidgetItem;
+    size_t Row = 0;
+};
+
+// Whether a character survives Windows-1252 as itself.
+bool InAnsi(char32_t c) {
+    const QString one = QString::fromUcs4(&c, 1);
+    return FromAnsi(ToAnsi(one)) == one;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -65,6 +110,8 @@ bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
+
+const char* const kNotImportedHeading = "Bookmarks Not Imported!";
 
 void BringToFront(QWidget* w) {
     if (w->isMinimized())
@@ -84,7 +131,7 @@ struct TUpdating {
 
 } // namespace
 
-TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
+TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent), FStore(CollectionFile()) {
     setObjectName("frmBookmarks");
     setWindowTitle(QStringLiteral("Bookmarks"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -157,12 +204,19 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QDialog(parent) {
     connect(lsvBookmarks, &QTreeWidget::itemDoubleClicked, this, Reported([this] { GoToBookmark(); }));
     connect(lsvBookmarks, &QTreeWidget::itemChanged, this,
             Reported([this](QTreeWidgetItem* item, int column) { lsvBookmarksEdited(item, column); }));
+    connect(lsvBookmarks, &TVrnListView::Sorted, this, Reported([this] { lsvBookmarksSorted(); }));
     connect(btnGo, &QPushButton::clicked, this, Reported([this] { GoToBookmark(); }));
     connect(btnDelete, &QPushButton::clicked, this, Reported([this] { DeleteBookmark(); }));
     connect(btnImport, &QPushButton::clicked, this, Reported([this] { ImportBookmarks(); }));
     connect(btnExport, &QPushButton::clicked, this, Reported([this] { ExportBookmarks(); }));
     connect(btnClearAll, &QPushButton::clicked, this, Reported([this] { ClearBookmarks(); }));
     UpdateButtons();
+
+    // Another copy of the program saves by renaming a new file over the
+    // collection: the folder sees it. A burst of changes is read once.
+    FFollowTimer.setSingleShot(true);
+    FFollowTimer.setInterval(150);
+    connect(&FFollowTimer, &QTimer::timeout, this, Reported([this] { FollowFile(); }));
 
     if (!frmBookmarks) frmBookmarks = this;
 }
@@ -183,157 +237,215 @@ std::string TfrmBookmarks::BackupFile() {
     return UserDataFolder() + kBackupName;
 }
 
-std::string TfrmBookmarks::DamagedCopyName() {
-    const std::string base = CollectionFile() + ".damaged";
-    std::string name = base;
-    for (int i = 2; FileExists(name); ++i)
-        name = base + "-" + std::to_string(i);
-    return name;
+std::string TfrmBookmarks::StoredText(const QString& text) {
+    std::string out;
+    const QList<uint> chars = text.toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = char32_t(chars[i]);
+        // "&#" as typed is stored so that it reads back as typed.
+        if (c == U'&' && i + 1 < chars.size() && chars[i + 1] == U'#')
+            out += "&#38;";
+        else if (InAnsi(c))
+            out += ToAnsi(QString::fromUcs4(&c, 1));
+        else
+            out += "&#" + std::to_string(uint32_t(c)) + ";";
+    }
+    return out;
+}
+
+QString TfrmBookmarks::ShownText(const std::string& stored) {
+    if (stored.find("&#") == std::string::npos) return FromAnsi(stored);
+    QString out;
+    size_t from = 0;
+    for (size_t at; (at = stored.find("&#", from)) != std::string::npos;) {
+        out += FromAnsi(std::string_view(stored).substr(from, at - from));
+        const size_t end = stored.find(';', at);
+        const std::string digits = end == std::string::npos ? "" : stored.substr(at + 2, end - at - 2);
+        uint32_t c = 0;
+        bool valid = !digits.empty() && digits.size() <= 7 &&
+                     digits.find_first_not_of("0123456789") == std::string::npos;
+        if (valid) c = uint32_t(std::stoul(digits));
+        valid = valid && c > 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!valid) {
+            out += QStringLiteral("&#");
+            from = at + 2;
+            continue;
+        }
+        const char32_t ch = c;
+        out += QString::fromUcs4(&ch, 1);
+        from = end + 1;
+    }
+    out += FromAnsi(std::string_view(stored).substr(from));
+    return out;
 }
 
 // Rows ---------------------------------------------------------------------
 
 int TfrmBookmarks::Count() const {
-    return lsvBookmarks->ItemCount();
+    return int(FStore.Rows().size());
 }
 
 TBookmark TfrmBookmarks::BookmarkAt(int row) const {
-    TBookmark b;
-    const QTreeWidgetItem* item = lsvBookmarks->topLevelItem(row);
-    if (!item) return b;
-    b.Type = int32_t(reinterpret_cast<intptr_t>(lsvBookmarks->ItemDataAt(row)));
-    b.Name = ToAnsi(item->text(0));
-    b.Description = ToAnsi(item->text(2));
-    for (const QString& f : item->data(0, kFieldsRole).toStringList())
-        b.Fields.push_back(ToAnsi(f));
-    return b;
+    const auto& rows = FStore.Rows();
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)].Bookmark : TBookmark{};
 }
 
 std::vector<TBookmark> TfrmBookmarks::Bookmarks() const {
-    std::vector<TBookmark> rows;
-    rows.reserve(size_t(Count()));
-    for (int i = 0; i < Count(); ++i)
-        rows.push_back(BookmarkAt(i));
-    return rows;
+    std::vector<TBookmark> out;
+    out.reserve(FStore.Rows().size());
+    for (const TStoredBookmark& r : FStore.Rows())
+        out.push_back(r.Bookmark);
+    return out;
 }
 
-void TfrmBookmarks::AppendRow(const TBookmark& b) {
-    TUpdating guard(FUpdating);
+QTreeWidgetItem* TfrmBookmarks::NewItem(const TBookmark& b) const {
     const int32_t type = b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : btCommentary;
-    auto* item = new QTreeWidgetItem(lsvBookmarks);
+    auto* item = new TBookmarkItem({ShownText(b.Name), FromAnsi(TypeNames[type]), ShownText(b.Description)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setText(0, FromAnsi(BookmarkFieldText(b.Name)));
-    item->setText(1, FromAnsi(TypeNames[type]));
-    item->setText(2, FromAnsi(BookmarkFieldText(b.Description)));
-    QStringList fields;
-    for (int i = 0; i < FurtherFieldCount(type); ++i)
-        fields << FromAnsi(size_t(i) < b.Fields.size() ? BookmarkFieldText(b.Fields[size_t(i)]) : "");
-    item->setData(0, kFieldsRole, fields);
-    lsvBookmarks->SetItemDataAt(lsvBookmarks->indexOfTopLevelItem(item),
-                                reinterpret_cast<void*>(intptr_t(type)));
+    return item;
 }
 
-void TfrmBookmarks::SetRows(const std::vector<TBookmark>& rows) {
+void TfrmBookmarks::ShowChanges(const TRowsChanges& changes) {
     TUpdating guard(FUpdating);
-    lsvBookmarks->clear();
-    for (const TBookmark& b : rows)
-        AppendRow(b);
+    for (const TRowsChange& c : changes) {
+        // A list that no longer matches the rows is shown anew rather than guessed at.
+        if (c.From + c.Removed > FItems.size()) {
+            ShowAllRows();
+            return;
+        }
+        const size_t kept = std::min(c.Removed, c.Added.size());
+        // A row that stays in its place (a new name) keeps its item.
+        for (size_t i = 0; i < kept; ++i) {
+            QTreeWidgetItem* item = FItems[c.From + i];
+            const TBookmark& b = c.Added[i];
+            item->setText(0, ShownText(b.Name));
+            item->setText(1, FromAnsi(TypeNames[b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : 2]));
+            item->setText(2, ShownText(b.Description));
+        }
+        const size_t at = c.From + kept;
+        if (c.Removed > kept) {
+            const size_t gone = c.Removed - kept;
+            if (gone == FItems.size()) {
+                lsvBookmarks->clear();
+            } else {
+                for (size_t i = 0; i < gone; ++i)
+                    delete lsvBookmarks->takeTopLevelItem(int(at));
+            }
+            FItems.erase(FItems.begin() + std::ptrdiff_t(at), FItems.begin() + std::ptrdiff_t(at + gone));
+        }
+        if (c.Added.size() > kept) {
+            QList<QTreeWidgetItem*> items;
+            items.reserve(qsizetype(c.Added.size() - kept));
+            for (size_t i = kept; i < c.Added.size(); ++i)
+                items << NewItem(c.Added[i]);
+            lsvBookmarks->insertTopLevelItems(int(at), items);
+            FItems.insert(FItems.begin() + std::ptrdiff_t(at), items.begin(), items.end());
+        }
+    }
+}
+
+void TfrmBookmarks::ShowAllRows() {
+    {
+        TUpdating guard(FUpdating);
+        lsvBookmarks->clear();
+        FItems.clear();
+    }
+    TRowsChange all;
+    all.Added = Bookmarks();
+    ShowChanges({all});
+    FStore.Rebuilt();
 }
 
 // Files --------------------------------------------------------------------
 
 void TfrmBookmarks::LoadBookmarks(const std::string& fileName) {
-    TBusyCursor busy;
-    size_t line = 0;
-    TBookmarkReadResult r = ReadBookmarkFile(fileName, [&] { PaintPending(line); });
-    if (r.Missing) throw EBookmarkFileError("The bookmark file \"" + fileName + "\" does not exist.");
-    if (!r.Complete) throw EBookmarkFileError(r.Error);
-    for (const TBookmark& b : r.Bookmarks)
-        AppendRow(b);
+    TBookmarkReadResult r;
+    std::string refused;
+    {
+        TLongWork work(this, "Reading the bookmarks...");
+        r = ReadBookmarkFile(fileName, work.Progress());
+        if (r.Missing) throw EBookmarkFileError("The bookmark file \"" + fileName + "\" does not exist.");
+        if (!r.Readable) throw EBookmarkFileError(r.Error);
+        try {
+            Change([&] { return FStore.Add(r.Rows, work.Progress()); });
+        } catch (const EBookmarkFileError& e) {
+            refused = e.what(); // more than the collection may hold: nothing is added
+        }
+    }
+    if (!refused.empty())
+        ShowMsgDlg(mkWarning, 164, mbOKOnly, refused, kNotImportedHeading, true);
+    else if (!r.Complete)
+        ShowMsgDlg(mkWarning, 164, mbOKOnly,
+                   std::to_string(r.Rows.size()) +
+                       " bookmarks were imported. These lines are not bookmarks " +
+                       "and were skipped:\r\n\r\n" + r.Error,
+                   "Some Lines Not Imported!", true);
 }
 
 void TfrmBookmarks::SaveBookmarks(const std::string& fileName) {
-    TBusyCursor busy;
-    WriteBookmarkFile(fileName, Bookmarks());
+    TLongWork work(this, "Writing the bookmarks...");
+    std::vector<TStoredBookmark> rows = FStore.Rows();
+    WriteBookmarkRows(fileName, rows, work.Progress());
 }
 
 void TfrmBookmarks::EnsureLoaded() {
-    if (!FLoaded) LoadCollection();
+    if (!FStore.Loaded()) ReadCollection();
 }
 
-void TfrmBookmarks::LoadCollection() {
-    // What an earlier run killed in the middle of a save left beside the file.
-    RemoveStaleTempFiles(CollectionFile());
-    size_t line = 0;
-    TBookmarkReadResult r;
+void TfrmBookmarks::ReadCollection() {
+    TBookmarkLoad l;
     {
-        TBusyCursor busy;
-        r = ReadBookmarkFile(CollectionFile(), [&] { PaintPending(line); });
+        TLongWork work(this, "Reading your bookmarks...");
+        l = FStore.Refresh(work.Progress());
+        ShowChanges(l.Changes);
     }
-    for (const TBookmark& b : r.Bookmarks)
-        AppendRow(b);
-    FSaved = Bookmarks();
-    FLoaded = true;
-    if (r.Complete) return;
-    // Whatever could not be read stays on the disk: the collection is saved
-    // over it only once a copy is kept beside it.
-    FCopyPending = true;
-    std::string copy;
-    std::string kept = KeepDamagedCopy(copy)
-                           ? "The file as it was is kept as \"" + copy + "\"."
-                           : "The file could not be copied, so changes to your collection cannot be "
-                             "saved over it.";
-    ShowErrorReport(r.Error + "\r\n\r\nYour collection lists the " + std::to_string(r.Bookmarks.size()) +
-                    " bookmarks that could be read. " + kept);
+    Watch();
+    UpdateButtons();
+    Report(l.Report);
 }
 
-bool TfrmBookmarks::KeepDamagedCopy(std::string& to) {
-    const std::string from = CollectionFile();
-    to = DamagedCopyName();
-    // A second name for the same bytes: the rewrite replaces only the first.
-    bool kept = link(from.c_str(), to.c_str()) == 0;
-    if (!kept) {
-        struct stat st {};
-        std::string bytes;
-        if (stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadFileBytes(from, bytes)) {
-            try {
-                WriteFileAtomic(to, bytes);
-                kept = true;
-            } catch (const EInOutError&) {
-            }
-        }
+void TfrmBookmarks::Watch() {
+    if (!FWatcher) {
+        FWatcher = new QFileSystemWatcher(this);
+        connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FFollowTimer.start(); });
     }
-    if (kept) FCopyPending = false;
-    return kept;
+    // The folder is watched once it exists; a missing one from the first save on.
+    const std::string folder = DropTrailingBackslash(UserDataFolder());
+    if (FWatcher->directories().isEmpty() && FolderExists(folder))
+        FWatcher->addPath(QString::fromStdString(folder));
 }
 
-void TfrmBookmarks::SaveCollection() {
-    EnsureLoaded();
-    std::string copy;
-    if (FCopyPending && !KeepDamagedCopy(copy))
-        throw EInOutError("Your bookmarks were not saved: \"" + CollectionFile() +
-                          "\" could not be read, and no copy of it could be kept beside it.");
-    CreateFolderPath(UserDataFolder());
-    SaveBookmarks(CollectionFile());
-    FSaved = Bookmarks();
+void TfrmBookmarks::Report(const std::string& report) {
+    if (!report.empty()) ShowErrorReport(report);
 }
 
-void TfrmBookmarks::Change(const std::function<void()>& apply) {
+void TfrmBookmarks::FollowFile() {
+    if (FStore.Loaded() && FStore.ChangedOnDisk()) ReadCollection();
+}
+
+void TfrmBookmarks::Change(const std::function<TRowsChanges()>& change) {
     EnsureLoaded();
-    apply();
+    TRowsChanges changes;
     try {
-        SaveCollection();
+        changes = change();
     } catch (...) {
-        SetRows(FSaved);
+        if (FStore.NeedsRebuild()) ShowAllRows();
         UpdateButtons();
         throw;
     }
+    ShowChanges(changes);
+    Watch();
+    UpdateButtons();
+    Report(FStore.TakeReport());
 }
 
 // Adding -------------------------------------------------------------------
 
 void TfrmBookmarks::AddBookmark(const TBookmark& b, const std::string& shown) {
-    Change([&] { AppendRow(b); });
+    {
+        TLongWork work(this, "Saving your bookmarks...");
+        Change([&] { return FStore.Add({b}, work.Progress()); });
+    }
     ShowMsgDlg(mkInformation, 164, mbOKOnly, "Bookmark (" + shown + "), has been added to your collection.",
                "Bookmark Added!", true);
 }
@@ -434,25 +546,56 @@ void TfrmBookmarks::DeleteBookmark() {
                                   "Delete Bookmark " + BookmarkAt(row).Description +
                                       " from your collection?\r\n\r\nAre you sure?",
                                   "Delete Bookmark?", true);
+    // Either way the collection is written (in the order the list shows).
+    const TBookmark b = BookmarkAt(row);
+    TLongWork work(this, "Saving your bookmarks...");
     Change([&] {
-        if (answer == mrYes) {
-            TUpdating guard(FUpdating);
-            delete lsvBookmarks->takeTopLevelItem(row);
-        }
+        return answer == mrYes ? FStore.Remove(size_t(row), b, work.Progress())
+                               : FStore.Save(work.Progress());
     });
-    UpdateButtons();
 }
 
 void TfrmBookmarks::lsvBookmarksEdited(QTreeWidgetItem* item, int column) {
     if (FUpdating || column != 0) return;
-    // Stored as it will read back: a name is one field of the record.
-    const QString name = FromAnsi(BookmarkFieldText(ToAnsi(item->text(0))));
-    if (name != item->text(0)) {
-        TUpdating guard(FUpdating);
-        item->setText(0, name);
-    }
+    auto at = std::find(FItems.begin(), FItems.end(), item);
+    if (at == FItems.end()) return;
+    const TBookmark before = BookmarkAt(int(at - FItems.begin()));
     // Saved once the editor has closed: a failed save puts the rows back.
-    QMetaObject::invokeMethod(this, Reported([this] { Change([] {}); }), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Reported([this, item, before] { RenameItem(item, before); }),
+                              Qt::QueuedConnection);
+}
+
+void TfrmBookmarks::RenameItem(QTreeWidgetItem* item, const TBookmark& before) {
+    auto at = std::find(FItems.begin(), FItems.end(), item);
+    if (at == FItems.end()) return;
+    const size_t row = size_t(at - FItems.begin());
+    // Stored as it will read back: a name is one field of the record.
+    TBookmark renamed = before;
+    renamed.Name = BookmarkFieldText(StoredText(item->text(0)));
+    if (FormatBookmarkRecord(renamed).size() > kMaxBookmarkRecordBytes) {
+        {
+            TUpdating guard(FUpdating);
+            item->setText(0, ShownText(before.Name));
+        }
+        ShowMsgDlg(mkWarning, 164, mbOKOnly,
+                   "This name is too long to be kept: a bookmark holds at most " +
+                       std::to_string(kMaxBookmarkRecordBytes) + " characters.",
+                   "Name Too Long!", true);
+        return;
+    }
+    TLongWork work(this, "Saving your bookmarks...");
+    Change([&] { return FStore.Rename(row, before, renamed.Name, work.Progress()); });
+}
+
+void TfrmBookmarks::lsvBookmarksSorted() {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        static_cast<TBookmarkItem*>(FItems[i])->Row = i;
+    std::vector<size_t> order(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        FItems[i] = lsvBookmarks->topLevelItem(int(i));
+        order[i] = static_cast<TBookmarkItem*>(FItems[i])->Row;
+    }
+    FStore.Reorder(order);
 }
 
 TFileDialogRequest TfrmBookmarks::FileRequest(const char* caption) {
@@ -476,9 +619,8 @@ void TfrmBookmarks::ImportBookmarks() {
                    true);
         return;
     }
-    // All of the file or none of it: a line that is not a bookmark adds nothing.
-    Change([&] { LoadBookmarks(path); });
-    UpdateButtons();
+    EnsureLoaded();
+    LoadBookmarks(path);
 }
 
 void TfrmBookmarks::ExportBookmarks() {
@@ -496,16 +638,13 @@ void TfrmBookmarks::ExportBookmarks() {
     EnsureLoaded();
     // The collection itself is only ever written with its guard.
     if (SameFile(path, CollectionFile()))
-        SaveCollection();
+        Change([&] { return FStore.Save(); });
     else
         SaveBookmarks(path);
 }
 
 void TfrmBookmarks::ClearBookmarks() {
     if (ShowMsgDlg(mkConfirmation, 240, mbYesNo, kClearText, "Delete All Bookmarks?", true) != mrYes) return;
-    EnsureLoaded();
-    CreateFolderPath(UserDataFolder());
-    SaveBookmarks(BackupFile());
-    Change([this] { SetRows({}); });
-    UpdateButtons();
+    TLongWork work(this, "Clearing your bookmarks...");
+    Change([&] { return FStore.Clear(BackupFile(), work.Progress()); });
 }

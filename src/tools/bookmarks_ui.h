@@ -2,15 +2,18 @@
 // The bookmarks window: the reader's collection of sub-topics, Qur'an
 // excerpts and glossary terms, kept in "HVBookmarks.dbx" in the per-user data
 // folder and rewritten after every change; export to and import from
-// "*.sbk" files of the same format.
+// "*.sbk" files of the same format. Another running copy of the program may
+// change the collection too: every change is made to the file as it is, and
+// the list follows the file when it changes.
 //
 //   frmBookmarks->ShowBookmarks();                     // menu, button, page link
 //   frmBookmarks->AddSubTopicBookmark(p, "The Ark");    // the main window's "B+"
 //   if (AppfrmBookmarks) AppfrmBookmarks->AddGlossaryTermBookmark("Iblis");
 #include "app/appbase.h"
-#include "storage/bookmarkfile.h"
+#include "storage/bookmarkstore.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -18,6 +21,7 @@
 
 struct TFileDialogRequest;
 
+class QFileSystemWatcher;
 class QLabel;
 class QTreeWidgetItem;
 class TVrnButton;
@@ -37,8 +41,9 @@ public:
     void AddSubTopicBookmark(int32_t prophet, const std::string& title);
     void AddExcerptBookmark(int32_t prophet, int32_t excerpt);
 
-    // Appends every bookmark of the file, or none when a line of it is not a
-    // bookmark (EBookmarkFileError).
+    // Appends every bookmark of the file to the collection; a line that is
+    // not a bookmark is skipped and reported (EBookmarkFileError when the
+    // file cannot be read at all or the collection cannot hold its rows).
     void LoadBookmarks(const std::string& fileName);
     // Writes every row to the file, replacing it.
     void SaveBookmarks(const std::string& fileName);
@@ -55,11 +60,13 @@ public:
     // The collection and its backup, in the per-user data folder.
     static std::string CollectionFile();
     static std::string BackupFile();
-    // Where a collection that could not be read is kept: the first free of
-    // CollectionFile() + ".damaged", ".damaged-2", ...
-    static std::string DamagedCopyName();
+    // A name as the collection stores it: Windows-1252, every other character
+    // as a numeric character reference ("&#1575;"), which the list shows as
+    // the character again.
+    static std::string StoredText(const QString& text);
+    static QString ShownText(const std::string& stored);
 
-    bool Loaded() const { return FLoaded; }
+    bool Loaded() const { return FStore.Loaded(); }
     // The rows as bookmarks, in list order.
     std::vector<TBookmark> Bookmarks() const;
     int Count() const;
@@ -81,24 +88,32 @@ protected:
 
 private:
     void EnsureLoaded();
-    void LoadCollection();
-    // Gives the collection file a second name beside it; false when it cannot.
-    bool KeepDamagedCopy(std::string& copy);
-    void SaveCollection();
-    // Applies a change and rewrites the collection; when that fails the rows
-    // go back to what the file holds and the error goes on to the reader.
-    void Change(const std::function<void()>& apply);
+    // Reads the collection, or what changed in it, into the list.
+    void ReadCollection();
+    // Makes a change of the store and shows it in the list; when it fails the
+    // list shows what the file holds and the error goes on to the reader.
+    void Change(const std::function<TRowsChanges()>& change);
+    void ShowChanges(const TRowsChanges& changes);
+    void ShowAllRows();
+    // Shows what the last read found wrong with the file, if anything.
+    void Report(const std::string& report);
+    // Reads the collection again when another copy of the program changed it.
+    void FollowFile();
+    void Watch();
     void AddBookmark(const TBookmark& b, const std::string& shown);
-    void AppendRow(const TBookmark& b);
-    void SetRows(const std::vector<TBookmark>& rows);
+    QTreeWidgetItem* NewItem(const TBookmark& b) const;
     void lsvBookmarksEdited(QTreeWidgetItem* item, int column);
+    void RenameItem(QTreeWidgetItem* item, const TBookmark& before);
+    // The list sorted itself: the collection takes its order.
+    void lsvBookmarksSorted();
     // The import and export file dialogs' common request.
     TFileDialogRequest FileRequest(const char* caption);
 
-    bool FLoaded = false;
-    bool FCopyPending = false;     // the collection could not be read and is not copied yet
-    bool FUpdating = false;        // rows are being filled by the program, not edited
-    std::vector<TBookmark> FSaved; // what the collection file holds
+    TBookmarkStore FStore;
+    std::vector<QTreeWidgetItem*> FItems; // the list's rows, in the store's order
+    bool FUpdating = false;               // rows are being filled by the program, not edited
+    QFileSystemWatcher* FWatcher = nullptr;
+    QTimer FFollowTimer;
 };
 
 // The program's bookmarks window, once created (null before and after).

@@ -4,7 +4,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,9 @@
 #include <filesystem>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -303,10 +307,8 @@ TAtomicFileWriter::TAtomicFileWriter(std::string fileName, TLinkPolicy links)
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
-    if (FFd >= 0) {
-        close(FFd);
-        unlink(FTempName.c_str());
-    }
+    if (FFd >= 0) close(FFd);
+    if (FFd >= 0 || FPrepared) unlink(FTempName.c_str());
 }
 
 void TAtomicFileWriter::Fail() {
@@ -330,18 +332,29 @@ void TAtomicFileWriter::Flush() {
 }
 
 void TAtomicFileWriter::Write(std::string_view bytes) {
-    if (FFd < 0) throw EInOutError("Unable to write to " + FFileName);
+    if (FFd < 0 || FPrepared) throw EInOutError("Unable to write to " + FFileName);
     FBuffer.append(bytes);
     if (FBuffer.size() >= 65536) Flush();
 }
 
-void TAtomicFileWriter::Commit() {
+void TAtomicFileWriter::Prepare() {
+    if (FPrepared) return;
     if (FFd < 0) throw EInOutError("Unable to write to " + FFileName);
     Flush();
     bool ok = fsync(FFd) == 0;
     ok = close(FFd) == 0 && ok;
     FFd = -1;
-    if (!ok || rename(FTempName.c_str(), FTarget.c_str()) != 0) {
+    if (!ok) {
+        unlink(FTempName.c_str());
+        throw EInOutError("Unable to write to " + FFileName);
+    }
+    FPrepared = true;
+}
+
+void TAtomicFileWriter::Commit() {
+    Prepare();
+    FPrepared = false; // the temporary file is renamed or gone: nothing left to remove
+    if (rename(FTempName.c_str(), FTarget.c_str()) != 0) {
         unlink(FTempName.c_str());
         throw EInOutError("Unable to write to " + FFileName);
     }
@@ -379,15 +392,34 @@ void WriteFileAtomic(const std::string& fileName, const std::string& bytes, TLin
     w.Commit();
 }
 
-bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
-    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+namespace {
+
+TFileStamp StampOf(const struct stat& st) {
+    TFileStamp s;
+    s.Exists = true;
+    s.Device = static_cast<uint64_t>(st.st_dev);
+    s.Inode = static_cast<uint64_t>(st.st_ino);
+    s.Size = static_cast<int64_t>(st.st_size);
+    s.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+} // namespace
+
+bool ReadFileBytes(const std::string& fileName, std::string& bytes, TFileStamp* stamp) {
+    // Only a regular file: opening a pipe waits for a writer, a device may do anything.
     struct stat st {};
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // Non-blocking, for what was swapped in after the check.
+    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return false;
     }
+    if (stamp) *stamp = StampOf(st);
     bytes.clear();
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -401,6 +433,38 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
     }
     close(fd);
     return true;
+}
+
+TFileStamp FileStamp(const std::string& fileName) {
+    struct stat st {};
+    return stat(fileName.c_str(), &st) == 0 ? StampOf(st) : TFileStamp{};
+}
+
+TFileLock::TFileLock(const std::string& fileName, int waitMs, const std::function<void()>& waiting) {
+    const std::string lockName = fileName + ".lock";
+    FFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (FFd < 0) FFd = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (FFd < 0) throw EInOutError("Unable to write to " + fileName);
+    // Polled rather than blocking: a copy that hangs with the lock must not hang this one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int pause = 1;
+    while (flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            close(FFd);
+            FFd = -1;
+            throw EInOutError("Unable to write to " + fileName);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 20);
+        if (waiting) waiting();
+    }
+}
+
+TFileLock::~TFileLock() {
+    if (FFd < 0) return;
+    // Released outright: a child process started meanwhile shares the descriptor.
+    flock(FFd, LOCK_UN);
+    close(FFd);
 }
 
 void SaveTextToFile(std::string_view text, const std::string& fileName) {

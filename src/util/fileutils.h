@@ -4,6 +4,7 @@
 #include "util/strutils.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,9 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
+    // Puts every byte written on the disk under the temporary name; Commit
+    // then only renames. For two files that must change together.
+    void Prepare();
     void Commit();
     const std::string& TempFileName() const { return FTempName; }
 
@@ -93,6 +97,37 @@ private:
 
     std::string FFileName, FTarget, FTempName, FBuffer; // FTarget: a symlink followed
     int FFd = -1;
+    bool FPrepared = false;
 };
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& fileName, std::string& bytes);
+// What a file is at a moment (a symlink followed): a rename over it, or any
+// write, gives another stamp.
+struct TFileStamp {
+    bool Exists = false;
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = 0, ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStamp(const std::string& fileName);
+
+// Reads a whole regular file; false when it cannot be opened or read, and at
+// once for a pipe, a device or a folder (which could wait for ever). stamp,
+// when given, is the file's as read.
+bool ReadFileBytes(const std::string& fileName, std::string& bytes, TFileStamp* stamp = nullptr);
+
+// An exclusive advisory lock on the file "<fileName>.lock" beside fileName,
+// held while the object lives: every copy of the program that changes the
+// file takes it first, so their changes follow one another. Waits up to
+// waitMs for a copy that holds it, then raises EInOutError "Unable to write
+// to <fileName>" (also when the lock file cannot be made). waiting runs now
+// and then while it waits (a window repaints in it).
+class TFileLock {
+public:
+    explicit TFileLock(const std::string& fileName, int waitMs = 10000,
+                       const std::function<void()>& waiting = {});
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+    int FFd = -1;
+};

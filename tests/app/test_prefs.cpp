@@ -1,6 +1,8 @@
 #include "app/prefs.h"
+#include "app/readingstate.h"
 #include "platform/profile.h"
 #include "platform/userdirs.h"
+#include "support/child_process.h"
 #include "support/scoped.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -224,9 +227,98 @@ TEST_F(PrefsTest, FullDiskKeepsThePreviousFile) {
     std::ifstream in(SettingsFileName(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), previous);
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(home_ + "/config"))
-        ++files;
+    for (const auto& e : fs::directory_iterator(home_ + "/config"))
+        files += e.path().extension() != ".lock";
     EXPECT_EQ(files, 1);
+}
+
+// Two copies of the program saving at the same time, each a setting of its
+// own: neither undoes the other's.
+TEST_F(PrefsTest, TwoProcessesSavingDifferentKeysKeepBoth) {
+    auto saves = [](const std::function<void(int)>& change) {
+        return [change] {
+            LoadSettings();
+            for (int i = 0; i < 200; ++i) {
+                change(i);
+                SaveSettings();
+            }
+        };
+    };
+    ASSERT_TRUE(RunTogether({saves([](int i) { StoredPrefs().ColorScheme = uint8_t(i % 6); }),
+                             saves([](int i) { StoredPrefs().Maximise = i % 2 == 1; })}));
+    StoredPrefs() = DefaultPrefs();
+    LoadSettings();
+    EXPECT_EQ(StoredPrefs().ColorScheme, 199 % 6);
+    EXPECT_TRUE(StoredPrefs().Maximise);
+    THVPrefs others = DefaultPrefs();
+    others.ColorScheme = StoredPrefs().ColorScheme;
+    others.Maximise = true;
+    EXPECT_EQ(StoredPrefs(), others);
+}
+
+// The settings file is replaced once by a save, whatever it changes, and not
+// at all when nothing changed (the reading state saved at exit included).
+TEST_F(PrefsTest, ASaveWritesTheFileOnceAndOnlyWhenSomethingChanged) {
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    // Both halves of each rename: the kernel would merge a run of identical events.
+    ASSERT_GE(inotify_add_watch(watch, (home_ + "/config").c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+    auto replaced = [&] {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t got; (got = read(watch, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + got;) {
+                auto* e = reinterpret_cast<inotify_event*>(p);
+                n += (e->mask & IN_MOVED_TO) && e->len > 0 && std::string(e->name) == "Halvora.ini";
+                p += sizeof(inotify_event) + e->len;
+            }
+        return n;
+    };
+    LoadSettings();
+    StoredPrefs().StartUpTips = false;
+    StoredPrefs().ColorScheme = scGold;
+    StoredPrefs().RemoteAudioServer = "example.org";
+    SaveSettings();
+    EXPECT_EQ(replaced(), 1);
+    SaveSettings();
+    THVReadingState state;
+    state.Zoom = 2;
+    SaveReadingState(state);
+    EXPECT_EQ(replaced(), 1); // the zoom, not the unchanged settings
+    SaveReadingState(LoadReadingState());
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(replaced(), 0);
+    StoredPrefs().Maximise = true;
+    SaveSettings();
+    EXPECT_EQ(replaced(), 1);
+    close(watch);
+}
+
+// A pipe, a device or a folder named "Halvora.ini" gives the defaults at once.
+TEST_F(PrefsTest, ASettingsFileThatIsNoFileGivesTheDefaultsAtOnce) {
+    const std::string name = SettingsFileName();
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", name); },
+        [&] { fs::create_directories(name); },
+    };
+    for (const auto& make : makers) {
+        fs::remove_all(name);
+        make();
+        bool defaults = false;
+        ASSERT_TRUE(ReturnsWithin(
+            3000,
+            [] {
+                StoredPrefs().ColorScheme = 0;
+                LoadSettings();
+                return StoredPrefs() == DefaultPrefs() && LoadReadingState() == THVReadingState{};
+            },
+            defaults))
+            << "start-up hangs on file type " << int(fs::status(name).type());
+        EXPECT_TRUE(defaults);
+    }
+    fs::remove_all(name);
 }
 
 } // namespace

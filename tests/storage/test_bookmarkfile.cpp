@@ -3,6 +3,8 @@
 #include "storage/cipher.h"
 #include "util/fileutils.h"
 
+#include "support/bookmark_files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,34 +17,7 @@
 
 namespace fs = std::filesystem;
 
-void PrintTo(const TBookmark& b, std::ostream* os) {
-    *os << "{" << FormatBookmarkRecord(b) << "}";
-}
-
 namespace {
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/hvbookXXXXXX";
-        path = std::string(mkdtemp(tmpl)) + "/";
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string Bytes(const std::string& file) {
-    std::string b;
-    EXPECT_TRUE(ReadFileBytes(file, b)) << file;
-    return b;
-}
-
-// A file of the given plain records, line k enciphered under key k.
-std::string FileOf(const TStringList& records) {
-    std::string out;
-    for (size_t k = 0; k < records.size(); ++k)
-        out += EncipherText(records[k], int32_t(k)) + "\r\n";
-    return out;
-}
 
 const std::vector<TBookmark> kEveryType = {
     {btSubTopic, "Nuh (pbuh)", "The Ark", {"003+001"}},
@@ -106,7 +81,7 @@ TEST(BookmarkFile, FieldsAlwaysReadBackAsWritten) {
 }
 
 TEST(BookmarkFile, WritesLinesUnderTheirIndexAndReadsThemBack) {
-    TempDir d;
+    TBookmarkFolder d;
     const std::string f = d.path + "HVBookmarks.dbx";
     WriteBookmarkFile(f, kEveryType);
     TStringList records;
@@ -116,45 +91,61 @@ TEST(BookmarkFile, WritesLinesUnderTheirIndexAndReadsThemBack) {
     TBookmarkReadResult r = ReadBookmarkFile(f);
     EXPECT_TRUE(r.Complete);
     EXPECT_FALSE(r.Missing);
-    EXPECT_EQ(r.Bookmarks, kEveryType);
+    EXPECT_EQ(r.Bookmarks(), kEveryType);
 
     WriteBookmarkFile(f, {});
     EXPECT_EQ(Bytes(f), "");
     r = ReadBookmarkFile(f);
     EXPECT_TRUE(r.Complete);
-    EXPECT_TRUE(r.Bookmarks.empty());
+    EXPECT_TRUE(r.Rows.empty());
 
     r = ReadBookmarkFile(d.path + "none.sbk");
     EXPECT_TRUE(r.Missing);
     EXPECT_TRUE(r.Complete);
 }
 
-TEST(BookmarkFile, StopsAtTheFirstLineThatIsNotABookmark) {
-    TempDir d;
+// Every line is read: one that is not a bookmark is skipped and named with
+// why, every other is kept. Blank lines at the end are no lines.
+TEST(BookmarkFile, SkipsEachLineThatIsNotABookmarkAndKeepsTheOthers) {
+    TBookmarkFolder d;
     const std::string f = d.path + "x.sbk";
     const std::string good = FormatBookmarkRecord(kEveryType[3]);
     struct Case {
         std::string file;
-        size_t before;
+        size_t kept;
+        std::vector<size_t> skipped;
         const char* mentions;
     } cases[] = {
-        {FileOf({good, good, "9||a||b||c", good}), 2, "Line 3"},
-        {FileOf({good, "3||a||b"}), 1, "Line 2"},
-        {FileOf({good}) + "not%base64\r\n", 1, "Line 2"},
+        {FileOf({good, good, "9||a||b||c", good, good}), 4, {3}, "is not a number from 0 to 4"},
+        {FileOf({good, "3||a||b", good}), 2, {2}, "has 4 fields, this one 3"},
+        {EncipherText(good, 0) + "\r\nnot%base64\r\n" + EncipherText(good, 2) + "\r\n", 2, {2}, "Base 64"},
         // A line enciphered under another key deciphers to noise.
-        {FileOf({good}) + EncipherText(good, 0) + "\r\n", 1, "Line 2"},
+        {FileOf({good}) + EncipherText(good, 0) + "\r\n", 1, {2}, "Line 2"},
+        {FileOf({good, "", good}), 2, {2}, "Line 2"}, // a blank line inside the file
+        {FileOf({good, good}) + "\r\n \r\n\r\n", 2, {}, ""},
+        {FileOf({"x", good, "y"}), 1, {1, 3}, "Line 3"},
     };
     for (const Case& c : cases) {
         WriteFileAtomic(f, c.file);
         TBookmarkReadResult r = ReadBookmarkFile(f);
-        EXPECT_FALSE(r.Complete);
-        EXPECT_EQ(r.Bookmarks.size(), c.before);
+        EXPECT_TRUE(r.Readable);
+        EXPECT_EQ(r.Complete, c.skipped.empty());
+        EXPECT_EQ(r.Rows.size(), c.kept) << c.mentions;
+        std::vector<size_t> skipped;
+        for (const TSkippedLine& s : r.Skipped)
+            skipped.push_back(s.Line);
+        EXPECT_EQ(skipped, c.skipped) << c.mentions;
         EXPECT_NE(r.Error.find(c.mentions), std::string::npos) << r.Error;
-        EXPECT_NE(r.Error.find(f), std::string::npos) << r.Error;
+        if (!c.skipped.empty()) {
+            EXPECT_NE(r.Error.find(f), std::string::npos) << r.Error;
+            EXPECT_EQ(r.Bytes, c.file); // for the copy kept beside it
+        }
+        for (const TStoredBookmark& row : r.Rows)
+            EXPECT_EQ(row.Bookmark, kEveryType[3]);
     }
     // Not a regular file, or too large to be a collection: not read at all.
     TBookmarkReadResult r = ReadBookmarkFile(d.path);
-    EXPECT_FALSE(r.Complete);
+    EXPECT_FALSE(r.Readable);
     EXPECT_FALSE(r.Error.empty());
     {
         std::FILE* big = std::fopen(f.c_str(), "wb");
@@ -163,15 +154,84 @@ TEST(BookmarkFile, StopsAtTheFirstLineThatIsNotABookmark) {
         std::fclose(big);
     }
     r = ReadBookmarkFile(f);
-    EXPECT_FALSE(r.Complete);
+    EXPECT_FALSE(r.Readable);
     EXPECT_NE(r.Error.find("too large"), std::string::npos);
+}
+
+// One limit for reader and writer: the longest record and the largest file
+// the writer makes are read back whole; one more is never written.
+TEST(BookmarkFile, TheWriterStaysWithinWhatTheReaderReads) {
+    TBookmarkFolder d;
+    const std::string f = d.path + "HVBookmarks.dbx";
+    // "3||" name "||d||t": a record of exactly n bytes.
+    auto record = [](size_t n, char fill) {
+        return TBookmark{btGlossaryTerm, std::string(n - 9, fill), "d", {"t"}};
+    };
+    EXPECT_EQ(FormatBookmarkRecord(record(kMaxBookmarkRecordBytes, 'a')).size(), kMaxBookmarkRecordBytes);
+    WriteBookmarkFile(f, {record(kMaxBookmarkRecordBytes, 'a')});
+    EXPECT_TRUE(ReadBookmarkFile(f).Complete);
+    const std::string before = Bytes(f);
+    try {
+        WriteBookmarkFile(f, {kEveryType[0], record(kMaxBookmarkRecordBytes + 1, 'b')});
+        ADD_FAILURE() << "a record the reader refuses was written";
+    } catch (const EBookmarkFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Bookmark 2"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Bytes(f), before);
+    // The reader refuses the same line when some other program wrote it.
+    WriteFileAtomic(f,
+                    EncipherText(FormatBookmarkRecord(record(kMaxBookmarkRecordBytes + 1, 'b')), 0) + "\r\n");
+    TBookmarkReadResult r = ReadBookmarkFile(f);
+    EXPECT_TRUE(r.Rows.empty());
+    ASSERT_EQ(r.Skipped.size(), 1u);
+    EXPECT_NE(r.Skipped[0].Why.find("16385 bytes"), std::string::npos) << r.Skipped[0].Why;
+
+    // Rows that make a file of exactly the largest size, then one step more.
+    std::vector<TBookmark> rows;
+    const size_t full = kMaxBookmarkRecordBytes / 3 * 3; // whole Base64 groups
+    const int64_t line = BookmarkLineBytes(full);
+    int64_t total = 0;
+    while (total + line <= kMaxBookmarkFileBytes) {
+        rows.push_back(record(full, 'c'));
+        total += line;
+    }
+    // The rest in a last record; Base64 grows by four characters at a time.
+    const int64_t rest = kMaxBookmarkFileBytes - total;
+    ASSERT_EQ((rest - 2) % 4, 0);
+    rows.push_back(record(size_t(rest - 2) / 4 * 3, 'e'));
+    WriteBookmarkFile(f, rows);
+    EXPECT_EQ(FileByteCount(f), kMaxBookmarkFileBytes);
+    r = ReadBookmarkFile(f);
+    EXPECT_TRUE(r.Complete);
+    EXPECT_EQ(r.Rows.size(), rows.size());
+    rows.back().Name += "e"; // four bytes more in the file
+    EXPECT_THROW(WriteBookmarkFile(f, rows), EBookmarkFileError);
+    EXPECT_EQ(FileByteCount(f), kMaxBookmarkFileBytes);
+}
+
+// The lines of rows already stored under their number are written as they
+// are; only the others are enciphered.
+TEST(BookmarkFile, OnlyRowsWithoutTheirLineAreEnciphered) {
+    TBookmarkFolder d;
+    const std::string f = d.path + "HVBookmarks.dbx";
+    std::vector<TStoredBookmark> rows = {
+        {kEveryType[0], "KEPT", 0}, {kEveryType[1], "MOVED", 0}, {kEveryType[2], {}, -1}};
+    SetTextCipherCacheEnabled(false);
+    ResetTextCipherKeysDerived();
+    WriteBookmarkRows(f, rows);
+    EXPECT_EQ(TextCipherKeysDerived(), 2u);
+    SetTextCipherCacheEnabled(true);
+    EXPECT_EQ(Bytes(f), "KEPT\r\n" + EncipherText(FormatBookmarkRecord(kEveryType[1]), 1) + "\r\n" +
+                            EncipherText(FormatBookmarkRecord(kEveryType[2]), 2) + "\r\n");
+    EXPECT_EQ(rows[1].Key, 1);
+    EXPECT_EQ(rows[2].Line, EncipherText(FormatBookmarkRecord(kEveryType[2]), 2));
 }
 
 // A saving process killed at any moment leaves the collection either as it
 // was or as the new one, never part of one. The child saves two large
 // collections in turn without end; the parent kills it at a random moment.
 TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
-    TempDir d;
+    TBookmarkFolder d;
     const std::string target = d.path + "HVBookmarks.dbx";
     std::vector<TBookmark> a, b;
     for (int i = 0; i < 1500; ++i) {
@@ -184,10 +244,8 @@ TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
     WriteBookmarkFile(d.path + "a", a);
     WriteBookmarkFile(d.path + "b", b);
     const std::string bytesA = Bytes(d.path + "a"), bytesB = Bytes(d.path + "b");
-    auto start = std::chrono::steady_clock::now();
     WriteBookmarkFile(target, a);
-    const auto saveTime = std::chrono::steady_clock::now() - start;
-    const long saveUs = long(std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
+    long saveUs = 0;
 
     std::mt19937 random(12345);
     int killed = 0, midWrite = 0, sawA = 0, sawB = 0;
@@ -199,15 +257,20 @@ TEST(BookmarkFile, AKilledSaveLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(60); // never outlives a parent that failed to kill it
-            // A first save elsewhere, so the timed ones run at full speed.
+            // A first save elsewhere, so the timed ones run at full speed; how
+            // long it took tells the parent when to kill (the machine may be busy).
             WriteBookmarkFile(d.path + "warm-up", b);
-            if (write(ready[1], "!", 1) != 1) _exit(1);
+            const auto start = std::chrono::steady_clock::now();
+            WriteBookmarkFile(d.path + "warm-up", b);
+            const long us = long(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+            if (write(ready[1], &us, sizeof us) != sizeof us) _exit(1);
             for (bool useB = true;; useB = !useB)
                 WriteBookmarkFile(target, useB ? b : a);
         }
         close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        ASSERT_EQ(read(ready[0], &saveUs, sizeof saveUs), ssize_t(sizeof saveUs));
         close(ready[0]);
         std::uniform_int_distribution<long> delay(0, 3 * saveUs);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));

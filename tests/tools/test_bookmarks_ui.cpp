@@ -13,6 +13,7 @@
 #include "desktop/pictures_ui.h"
 #include "platform/userdirs.h"
 #include "shell/msgdlg_ui.h"
+#include "storage/bookmarkstore.h"
 #include "storage/cipher.h"
 #include "support/edition_fixture.h"
 #include "support/fake_main.h"
@@ -287,14 +288,14 @@ TEST_F(BookmarksTest, DeleteAsksAndRewritesTheFileEitherWay) {
               "Delete Bookmark Glossary Term: Iblis from your collection?\n\nAre you sure?");
     EXPECT_EQ(bookmarks_->Count(), 3);
     EXPECT_NE(Bytes(Collection()), before);
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks,
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(),
               (std::vector<TBookmark>{kCommentary, kTerm, kSearch}));
 
     answers_["Delete Bookmark?"] = mrYes;
     Select(1);
     QTest::keyClick(bookmarks_->lsvBookmarks, Qt::Key_Delete); // the key acts when released
     EXPECT_EQ(asked_.size(), 2u);
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, (std::vector<TBookmark>{kCommentary, kSearch}));
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), (std::vector<TBookmark>{kCommentary, kSearch}));
     EXPECT_EQ(bookmarks_->Count(), 2);
 }
 
@@ -331,7 +332,7 @@ TEST_F(BookmarksTest, ImportAppendsEveryRowReKeyedAndKeepsAllFields) {
     bookmarks_->btnExport->click();
     EXPECT_EQ(requests_.back().first, TFileDialogKind::Save);
     EXPECT_EQ(requests_.back().second, "Select Bookmarks file to Export to");
-    EXPECT_EQ(ReadBookmarkFile(out).Bookmarks, all);
+    EXPECT_EQ(ReadBookmarkFile(out).Bookmarks(), all);
     bookmarks_->ClearBookmarks();
     files_ = {out};
     bookmarks_->ImportBookmarks();
@@ -354,7 +355,7 @@ TEST_F(BookmarksTest, ExportAsksBeforeReplacingAFile) {
     answers_["Replace the existing file?"] = mrYes;
     files_ = {out};
     bookmarks_->ExportBookmarks();
-    EXPECT_EQ(ReadBookmarkFile(out).Bookmarks, std::vector<TBookmark>{kTerm});
+    EXPECT_EQ(ReadBookmarkFile(out).Bookmarks(), std::vector<TBookmark>{kTerm});
     // Cancelled dialog or No to the first question: nothing written.
     answers_["Export your Bookmarks?"] = mrNo;
     files_ = {UserDataFolder() + "../never.sbk"};
@@ -385,38 +386,52 @@ TEST_F(BookmarksTest, TheCollectionItselfIsRefusedInAnyLetterCase) {
     EXPECT_EQ(Inode(Collection()), inode);
 }
 
-TEST_F(BookmarksTest, ADamagedImportFileAddsNothingAndLeavesTheCollection) {
+// An import file with lines that are not bookmarks: its other rows come in,
+// and the reader is told which lines were skipped and why.
+TEST_F(BookmarksTest, ADamagedImportFileAddsItsReadableRowsAndReportsTheOthers) {
     WriteBookmarkFile(Collection(), {kTerm});
     bookmarks_->show();
-    const std::string before = Bytes(Collection());
-    const ino_t inode = Inode(Collection());
     const std::string good = FormatBookmarkRecord(kSearch);
+    const std::string tooLong = "3||" + std::string(kMaxBookmarkRecordBytes, 'x') + "||d||t";
     const std::string in = UserDataFolder() + "../damaged.sbk";
     struct Case {
-        std::string file, mentions;
+        std::string file;
+        size_t imported;
+        std::vector<std::string> mentions;
     } cases[] = {
-        {FileOf({good, good, "7||x||y||z", good}), "Line 3"},    // a bad type
-        {FileOf({good, "4||a||b||c"}), "Line 2"},                // too few fields
-        {FileOf({good, good}) + "@@not a line@@\r\n", "Line 3"}, // does not decipher
-        {"", "does not exist"},                                  // gone before it was read
+        {FileOf({good, good, "7||x||y||z", good}), 3, {"Line 3", "not a number from 0 to 4"}},
+        {FileOf({good, "4||a||b||c", good}) + "\r\n\r\n", 2, {"Line 2", "has 6 fields"}},
+        {FileOf({good, good}) + "@@not a line@@\r\n", 2, {"Line 3"}},
+        {FileOf({good, tooLong, good}), 2, {"Line 2", "more than the 16384"}},
     };
+    size_t rows = 1;
     for (const Case& c : cases) {
         asked_.clear();
-        if (c.file.empty())
-            fs::remove(in);
-        else
-            WriteFileAtomic(in, c.file);
+        WriteFileAtomic(in, c.file);
         files_ = {in};
-        // A real click: the error goes through the application's report.
         QTest::mouseClick(bookmarks_->btnImport, Qt::LeftButton);
         ASSERT_EQ(Headings(),
-                  (std::vector<std::string>{"Import into your Bookmarks?", "A Software Error has occured!"}))
-            << c.mentions;
-        EXPECT_NE(asked_[1].message.find(c.mentions), std::string::npos) << asked_[1].message;
-        EXPECT_EQ(bookmarks_->Bookmarks(), std::vector<TBookmark>{kTerm});
-        EXPECT_EQ(Bytes(Collection()), before);
-        EXPECT_EQ(Inode(Collection()), inode); // not even rewritten
+                  (std::vector<std::string>{"Import into your Bookmarks?", "Some Lines Not Imported!"}))
+            << c.mentions[0];
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(asked_[1].message.find(m), std::string::npos) << asked_[1].message;
+        EXPECT_NE(asked_[1].message.find(std::to_string(c.imported) + " bookmarks were imported"),
+                  std::string::npos)
+            << asked_[1].message;
+        rows += c.imported;
+        EXPECT_EQ(bookmarks_->Count(), int(rows));
+        EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), bookmarks_->Bookmarks());
     }
+    // A file gone before it was read: an error, and nothing changes.
+    asked_.clear();
+    fs::remove(in);
+    files_ = {in};
+    const std::string before = Bytes(Collection());
+    QTest::mouseClick(bookmarks_->btnImport, Qt::LeftButton);
+    ASSERT_EQ(Headings(),
+              (std::vector<std::string>{"Import into your Bookmarks?", "A Software Error has occured!"}));
+    EXPECT_NE(asked_[1].message.find("does not exist"), std::string::npos) << asked_[1].message;
+    EXPECT_EQ(Bytes(Collection()), before);
 }
 
 TEST_F(BookmarksTest, ADamagedCollectionIsReportedAndKeptBesideIt) {
@@ -431,7 +446,9 @@ TEST_F(BookmarksTest, ADamagedCollectionIsReportedAndKeptBesideIt) {
     EXPECT_NE(asked_[0].message.find(copy), std::string::npos) << asked_[0].message;
     EXPECT_EQ(Bytes(copy), damaged);
     const TBookmark salat{btGlossaryTerm, "Salat", "Glossary Term: Salat", {"Salat"}};
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, (std::vector<TBookmark>{kTerm, kSearch, salat}));
+    // Every line that could be read is kept, the one after the damage too.
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(),
+              (std::vector<TBookmark>{kTerm, kSearch, kCommentary, salat}));
 
     // Later saves leave the copy alone; the next start reads the new file quietly.
     bookmarks_->show();
@@ -441,7 +458,7 @@ TEST_F(BookmarksTest, ADamagedCollectionIsReportedAndKeptBesideIt) {
     asked_.clear();
     Restart();
     EXPECT_TRUE(asked_.empty());
-    EXPECT_EQ(bookmarks_->Bookmarks(), (std::vector<TBookmark>{kSearch, salat}));
+    EXPECT_EQ(bookmarks_->Bookmarks(), (std::vector<TBookmark>{kSearch, kCommentary, salat}));
     EXPECT_FALSE(fs::exists(Collection() + ".damaged-2"));
 }
 
@@ -500,8 +517,8 @@ TEST_F(BookmarksTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
         EXPECT_EQ(bookmarks_->Bookmarks(), (std::vector<TBookmark>{kTerm, kCommentary, kSearch}));
         EXPECT_EQ(Bytes(Collection()), before);
         int files = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
-            ++files;
+        for (const auto& e : fs::directory_iterator(folder))
+            files += e.path().extension() != ".lock";
         EXPECT_EQ(files, 1) << "a temporary file left beside the collection";
     }
     // Once the folder can be written again, the same click saves.
@@ -509,7 +526,7 @@ TEST_F(BookmarksTest, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
     Select(1);
     QTest::mouseClick(bookmarks_->btnDelete, Qt::LeftButton);
     EXPECT_EQ(Headings(), std::vector<std::string>{"Delete Bookmark?"});
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, (std::vector<TBookmark>{kTerm, kSearch}));
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), (std::vector<TBookmark>{kTerm, kSearch}));
 }
 
 TEST_F(BookmarksTest, ClearAllWritesTheBackupFirst) {
@@ -523,13 +540,79 @@ TEST_F(BookmarksTest, ClearAllWritesTheBackupFirst) {
     bookmarks_->btnClearAll->click();
     EXPECT_EQ(asked_.back().height, 240);
     EXPECT_EQ(bookmarks_->Count(), 0);
-    EXPECT_EQ(ReadBookmarkFile(TfrmBookmarks::BackupFile()).Bookmarks,
+    EXPECT_EQ(ReadBookmarkFile(TfrmBookmarks::BackupFile()).Bookmarks(),
               (std::vector<TBookmark>{kTerm, kSearch}));
     EXPECT_EQ(Bytes(Collection()), "");
     // On an empty collection: an empty backup replaces the last one.
     bookmarks_->ClearBookmarks();
     EXPECT_EQ(Bytes(TfrmBookmarks::BackupFile()), "");
     EXPECT_EQ(Bytes(Collection()), "");
+
+    // A collection that cannot be saved empty: the backup stays the last one.
+    bookmarks_->AddGlossaryTermBookmark("Iblis");
+    chmod(Collection().c_str(), 0444);
+    asked_.clear();
+    QTest::mouseClick(bookmarks_->btnClearAll, Qt::LeftButton);
+    EXPECT_EQ(Headings(),
+              (std::vector<std::string>{"Delete All Bookmarks?", "A Software Error has occured!"}));
+    EXPECT_EQ(Bytes(TfrmBookmarks::BackupFile()), "");
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), std::vector<TBookmark>{kTerm});
+    EXPECT_EQ(bookmarks_->Bookmarks(), std::vector<TBookmark>{kTerm});
+    chmod(Collection().c_str(), 0644);
+}
+
+// Another running copy of the program changes the collection: the open
+// window shows its rows, and a change made here keeps them.
+TEST_F(BookmarksTest, AnotherCopysChangesShowInTheOpenWindow) {
+    WriteBookmarkFile(Collection(), {kTerm});
+    bookmarks_->show();
+    TBookmarkStore other(Collection());
+    other.Load();
+    other.Add({kSearch, kCommentary});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bookmarks_->Count() == 3; }, 5000));
+    EXPECT_EQ(bookmarks_->lsvBookmarks->ItemText(2, 1), "Commentary");
+    other.Remove(0, kTerm);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bookmarks_->Count() == 2; }, 5000));
+    EXPECT_EQ(bookmarks_->lsvBookmarks->ItemText(0, 2), "Search Term: sabr");
+    // Unseen yet: the other copy adds and this one adds before it looks.
+    other.Add({kTerm});
+    bookmarks_->AddGlossaryTermBookmark("Salat");
+    const TBookmark salat{btGlossaryTerm, "Salat", "Glossary Term: Salat", {"Salat"}};
+    const std::vector<TBookmark> all = {kSearch, kCommentary, kTerm, salat};
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), all);
+    EXPECT_EQ(bookmarks_->Bookmarks(), all);
+    EXPECT_EQ(bookmarks_->lsvBookmarks->ItemCount(), 4);
+    EXPECT_EQ(bookmarks_->lsvBookmarks->ItemText(3, 0), "Salat");
+}
+
+// A name typed in a script Windows-1252 lacks is kept: stored as numeric
+// character references, shown as typed, and "&#" typed as such stays so.
+TEST_F(BookmarksTest, ANameOutsideWindows1252IsKeptAsTyped) {
+    WriteBookmarkFile(Collection(), {kTerm});
+    bookmarks_->show();
+    TVrnListView* lv = bookmarks_->lsvBookmarks;
+    const QString arabic = QString::fromUtf8("\u0625\u0628\u0644\u064A\u0633 &#65; caf\u00E9");
+    lv->topLevelItem(0)->setText(0, arabic);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(bookmarks_->BookmarkAt(0).Name, "&#1573;&#1576;&#1604;&#1610;&#1587; &#38;#65; caf\xE9");
+    Restart();
+    EXPECT_EQ(bookmarks_->lsvBookmarks->topLevelItem(0)->text(0), arabic);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(TfrmBookmarks::ShownText("&#;&#x41;&#99999999;&#0;a&#"), "&#;&#x41;&#99999999;&#0;a&#");
+}
+
+// A name longer than a bookmark may hold is refused when typed, and the row keeps its name.
+TEST_F(BookmarksTest, ANameTooLongToStoreIsRefused) {
+    WriteBookmarkFile(Collection(), {kTerm});
+    bookmarks_->show();
+    const std::string before = Bytes(Collection());
+    bookmarks_->lsvBookmarks->topLevelItem(0)->setText(0, QString(int(kMaxBookmarkRecordBytes), 'n'));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Headings(), std::vector<std::string>{"Name Too Long!"});
+    EXPECT_EQ(bookmarks_->lsvBookmarks->ItemText(0, 0), "Iblis");
+    EXPECT_EQ(Bytes(Collection()), before);
 }
 
 TEST_F(BookmarksTest, AMissingCollectionIsAnEmptyOne) {
@@ -540,7 +623,7 @@ TEST_F(BookmarksTest, AMissingCollectionIsAnEmptyOne) {
     EXPECT_TRUE(asked_.empty());
     EXPECT_FALSE(fs::exists(Collection())); // reading writes nothing
     bookmarks_->AddGlossaryTermBookmark("Iblis");
-    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks, std::vector<TBookmark>{kTerm});
+    EXPECT_EQ(ReadBookmarkFile(Collection()).Bookmarks(), std::vector<TBookmark>{kTerm});
 }
 
 // The window in a dark (Blue) and a light (Silver) scheme, before and after a selection and

@@ -1,6 +1,8 @@
 #include "util/errors.h"
 #include "util/fileutils.h"
 
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,4 +268,89 @@ TEST(FileUtils, DeleteFolderTreeEmptiesAnUnwritableSubfolder) {
     chmod((top + "/locked").c_str(), 0555);
     EXPECT_TRUE(DeleteAsUser(d.path, top));
     EXPECT_FALSE(fs::exists(top));
+}
+
+// Only a regular file is read: a pipe (which would wait for a writer for
+// ever), a device and a folder are refused at once.
+TEST(FileUtils, ReadFileBytesRefusesWhatIsNotAFileAtOnce) {
+    TempDir d;
+    const std::string fifo = d.path + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", d.path + "/device");
+    fs::create_symlink(fifo, d.path + "/link-to-pipe");
+    for (const std::string& name :
+         {fifo, d.path + "/device", d.path + "/link-to-pipe", d.path, std::string("/dev/null")}) {
+        bool read = true;
+        ASSERT_TRUE(ReturnsWithin(
+            2000,
+            [&] {
+                std::string bytes;
+                return ReadFileBytes(name, bytes);
+            },
+            read))
+            << name << " hangs";
+        EXPECT_FALSE(read) << name;
+    }
+    Write(d.path + "/file", "text");
+    std::string bytes;
+    TFileStamp stamp;
+    EXPECT_TRUE(ReadFileBytes(d.path + "/file", bytes, &stamp));
+    EXPECT_EQ(bytes, "text");
+    EXPECT_EQ(stamp, FileStamp(d.path + "/file"));
+    WriteFileAtomic(d.path + "/file", "text");
+    EXPECT_NE(stamp, FileStamp(d.path + "/file")); // the same bytes, another file
+}
+
+TEST(FileUtils, TheFileLockIsHeldByOneAtATime) {
+    TempDir d;
+    const std::string file = d.path + "/HVBookmarks.dbx";
+    auto first = std::make_unique<TFileLock>(file);
+    EXPECT_TRUE(fs::exists(file + ".lock"));
+    int waits = 0;
+    EXPECT_THROW(TFileLock(file, 50, [&] { ++waits; }), EInOutError);
+    EXPECT_GT(waits, 0); // a window repaints while it waits
+    // Another process waits until the holder lets go.
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(30);
+        try {
+            TFileLock second(file, 5000);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    usleep(200000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the lock was taken while held";
+    first.reset();
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Where no lock file can be made, nothing is written.
+    EXPECT_THROW(TFileLock(d.path + "/no/such/folder/file"), EInOutError);
+}
+
+// Prepare puts the bytes on the disk under the temporary name; the target
+// changes only with Commit, and a writer that never commits leaves nothing.
+TEST(FileUtils, APreparedWriteChangesTheFileOnlyWhenCommitted) {
+    TempDir d;
+    const std::string file = d.path + "/Bookmarks.bak";
+    Write(file, "old");
+    {
+        TAtomicFileWriter w(file);
+        w.Write("new");
+        w.Prepare();
+        EXPECT_TRUE(fs::exists(w.TempFileName()));
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(file, bytes));
+        EXPECT_EQ(bytes, "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+    TAtomicFileWriter w(file);
+    w.Write("new");
+    w.Prepare();
+    w.Commit();
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(file, bytes));
+    EXPECT_EQ(bytes, "new");
 }
