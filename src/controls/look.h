@@ -64,9 +64,10 @@ QMetaObject::Connection ConnectReported(const Sender* sender, Signal signal, con
     return QObject::connect(sender, signal, context, Reported(std::move(f)));
 }
 
-// A menu item whose handler reports its own failure.
-template <class F> QAction* AddReportedAction(QMenu* menu, const QString& text, const QObject* context, F f) {
-    QAction* a = menu->addAction(text);
+// A menu item (or a window's key) whose handler reports its own failure.
+template <class F>
+QAction* AddReportedAction(QWidget* owner, const QString& text, const QObject* context, F f) {
+    QAction* a = owner->addAction(text);
     ConnectReported(a, &QAction::triggered, context, std::move(f));
     return a;
 }

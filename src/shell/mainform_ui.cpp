@@ -5,6 +5,7 @@
 #include "controls/keys.h"
 #include "controls/look.h"
 #include "controls/menustyles.h"
+#include "controls/pageprint.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
@@ -122,6 +123,17 @@ void TfrmMain::BuildMenus() {
     bar->setStyleSheet("QMenuBar { background: black; color: white; } "
                        "QMenuBar::item:selected { background: #404040; }");
     QMenu* file = bar->addMenu("&File");
+    mnuiPrint = AddReportedAction(file, "Print...", this,
+                                  [this] { PrintPageAsked(this, *Browser->document(), PageTitle()); });
+    mnuiPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuiExportPdf = AddReportedAction(file, "Export as PDF...", this,
+                                      [this] { ExportPageAsked(this, *Browser->document(), PageTitle()); });
+    mnuiExportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    for (QAction* a : {mnuiPrint, mnuiExportPdf}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    file->addSeparator();
     mnuExit = AddReportedAction(file, "E&xit Halvora", this, [] { qApp->quit(); });
     QMenu* tools = bar->addMenu("&Tools");
     AddReportedAction(tools, "Glossary of Islamic Terms", this, [] {
@@ -330,6 +342,10 @@ void TfrmMain::GoToExcerpt(int32_t prophet, int32_t n) {
     TJumpScope jump(Navigation);
     if (Stories->CurrentProphet() != prophet) SelectProphet(prophet);
     Browser->PositionTo("QREF_" + std::to_string(n));
+}
+
+TPrintTitle TfrmMain::PageTitle() const {
+    return {lblChapter->text(), lblChapter2->text()};
 }
 
 int TfrmMain::TextSize() const {

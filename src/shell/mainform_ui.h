@@ -7,6 +7,7 @@
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/stories.h"
+#include "controls/pageprint.h"
 #include "net/recitation.h"
 #include "pages/composer.h"
 #include "storage/cipher.h"
@@ -68,6 +69,8 @@ public:
     TProphetsHelper* StoryModule() override { return Stories.get(); }
     void BringToFront() override;
     int TextSize() const override;
+    // The banner's two lines, for printing the page shown.
+    TPrintTitle PageTitle() const;
     void ChangeTextSize(int step) override;
 
     void ShowSelection();
@@ -127,6 +130,8 @@ public:
     QAction* pmnuiAddBookmark;
     QAction* pmnuiCopyText;
     QAction* mnuExit;
+    QAction* mnuiPrint;
+    QAction* mnuiExportPdf;
     QAction* VerifyAntiTamperSecurity1;
     QAction* mnuAbout;
     QAction* mnuiRemoteAudio;

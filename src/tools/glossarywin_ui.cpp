@@ -8,6 +8,7 @@
 #include "controls/controlutils.h"
 #include "controls/keys.h"
 #include "controls/menustyles.h"
+#include "controls/pageprint.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
@@ -227,6 +228,16 @@ void TfrmGloss::ConnectHandlers() {
     };
     AddTextSizeKeys(this, changeSize);
     CloseOnEscape(this);
+    // The entry shown, printed or saved as PDF as the main page is.
+    auto title = [this] {
+        return TPrintTitle{txtTerm->text(), QStringLiteral("Glossary of Islamic and Arabic Terms")};
+    };
+    AddReportedAction(this, "Print...", this, [this, title] {
+        PrintPageAsked(this, *Browser->document(), title());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddReportedAction(this, "Export as PDF...", this, [this, title] {
+        ExportPageAsked(this, *Browser->document(), title());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     ConnectReported(Browser, &TVrnHTML::ZoomRequested, this, changeSize);
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {
