@@ -6,6 +6,7 @@
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "support/edition_fixture.h"
+#include "support/main_window.h"
 #include "support/shipped_edition.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,13 +37,8 @@ TEST(LineLength, StoryLinesAreKeptShortAndCentredWhenAsked) {
     TShippedEditionScope edition;
     TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return 1; }, nullptr});
     QDir().mkpath(QString(HALVORA_BUILD_DIR) + "/screenshots");
-    TMainWindowOptions o;
-    o.SelfCheck = std::make_unique<TPassingCheck>();
-    TfrmInit init;
-    TfrmMain w(&init, std::move(o));
-    w.resize(1700, 900);
-    w.show();
-    w.tmrStartUp.stop();
+    TShippedMainWindow main({1700, 900});
+    TfrmMain& w = main.Window;
     for (bool limit : {true, false}) {
         SCOPED_TRACE(limit);
         THVPrefs prefs = w.AppliedSettings();

@@ -6,6 +6,7 @@
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "support/edition_fixture.h"
+#include "support/main_window.h"
 #include "support/shipped_edition.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -72,12 +73,8 @@ protected:
 };
 
 TEST_F(PageDrawingTest, EveryShippedPageIsDrawnWhereverItIsOpened) {
-    TMainWindowOptions o;
-    o.SelfCheck = std::make_unique<TPassingCheck>();
-    TfrmInit init;
-    TfrmMain w(&init, std::move(o));
-    w.resize(1000, 720);
-    w.show();
+    TShippedMainWindow main({1000, 720}, true);
+    TfrmMain& w = main.Window;
     const int documents = w.MainDocs->Count();
     ASSERT_GT(documents, 0);
     int checked = 0;

@@ -8,6 +8,7 @@
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "support/edition_fixture.h"
+#include "support/main_window.h"
 #include "support/shipped_edition.h"
 
 #include <QAction>
@@ -43,13 +44,8 @@ TEST(PrintPage, AStoryAsPdfHoldsItsHeadingsInOrderWithFooters) {
                                 asked.push_back(r.FileName);
                                 return pdf.toStdString();
                             }});
-    TMainWindowOptions o;
-    o.SelfCheck = std::make_unique<TPassingCheck>();
-    TfrmInit init;
-    TfrmMain w(&init, std::move(o));
-    w.resize(1000, 720);
-    w.show();
-    w.tmrStartUp.stop();
+    TShippedMainWindow main;
+    TfrmMain& w = main.Window;
     w.SelectProphet(12);
     EXPECT_EQ(w.mnuiPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(w.mnuiExportPdf->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
