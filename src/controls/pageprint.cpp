@@ -36,6 +36,25 @@ void PrintColours(QTextDocument& doc) {
     ink.setForeground(Qt::black);
     ink.setBackground(Qt::transparent);
     all.mergeCharFormat(ink);
+    // A link to a web address works in a PDF; the program's own links
+    // (a glossary word, a story) would lead nowhere there: plain text.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QString href = frag.charFormat().anchorHref();
+            if (href.isEmpty() || href.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                href.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+                href.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+                continue;
+            QTextCursor c(&doc);
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat plain = frag.charFormat();
+            plain.clearProperty(QTextFormat::IsAnchor);
+            plain.clearProperty(QTextFormat::AnchorHref);
+            plain.setFontUnderline(false);
+            c.setCharFormat(plain);
+        }
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat f = b.blockFormat();
         if (f.background().style() == Qt::NoBrush) continue;

@@ -79,6 +79,14 @@ TEST(PrintPage, AStoryAsPdfHoldsItsHeadingsInOrderWithFooters) {
     QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
                                    QString(HALVORA_BUILD_DIR) + "/screenshots/story-pdf-page1"});
     EXPECT_TRUE(QFile::exists(QString(HALVORA_BUILD_DIR) + "/screenshots/story-pdf-page1.png"));
+    // Links that only the program can follow are plain text in the PDF.
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("PROF_"));
+    EXPECT_FALSE(bytes.contains("/URI ()"));
+    QFile::remove(QString(HALVORA_BUILD_DIR) + "/screenshots/story.pdf");
+    QFile::copy(pdf, QString(HALVORA_BUILD_DIR) + "/screenshots/story.pdf");
     SetPageReady(false);
 }
 
