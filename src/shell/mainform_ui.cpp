@@ -122,7 +122,10 @@ void TfrmMain::BuildMenus() {
     bar->setStyleSheet("QMenuBar { background: black; color: white; } "
                        "QMenuBar::item:selected { background: #404040; }");
     QMenu* file = bar->addMenu("&File");
-    mnuExit = AddReportedAction(file, "E&xit Halvora", this, [] { qApp->quit(); });
+    mnuExit = AddReportedAction(file, "E&xit Halvora", this, [this] {
+        if (RemoteAudio) RemoteAudio->Shutdown();
+        qApp->quit();
+    });
     QMenu* tools = bar->addMenu("&Tools");
     AddReportedAction(tools, "Glossary of Islamic Terms", this, [] {
         if (frmGloss) frmGloss->ShowLookup();
