@@ -389,6 +389,9 @@ int RunServe(const std::vector<std::string>& args) {
 
     TPublisherServer server;
     server.new_task_queue = [] { return new TWorkers(kMaxConnections); };
+    // What the replies' Keep-Alive header announces; process_and_close_socket applies it.
+    server.set_keep_alive_max_count(kRequestsPerConnection);
+    server.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(kRequestDeadline).count());
     server.set_socket_options([](socket_t s) {
         // No SO_REUSEPORT: a second server on the port must fail to bind, not
         // share the port with this one.
