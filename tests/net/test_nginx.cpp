@@ -8,6 +8,7 @@
 #include "storage/modules.h"
 #include "support/edition_fixture.h"
 #include "support/loopback_server.h"
+#include "support/pack_server.h"
 #include "support/scoped.h"
 #include "util/fileutils.h"
 
@@ -204,6 +205,12 @@ TEST_F(NginxTest, ARecitationDownloadsAndOnlyTheFolderIsServed) {
     }
     ASSERT_TRUE(HttpGet({address_ + "/Quran_RAM/R2.ram"}, body, header));
     EXPECT_NE(header.find("Cache-Control: public, max-age="), std::string::npos) << header;
+    for (const char* method : {"POST", "PUT", "DELETE"}) {
+        std::string reply = RawLoopbackRequest(
+            port_, std::string(method) + " /Quran_RAM/R2.ram HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                                         "Connection: close\r\n\r\n");
+        EXPECT_EQ(reply.rfind("HTTP/1.1 405", 0), 0u) << method << ": " << reply.substr(0, 40);
+    }
 }
 
 } // namespace

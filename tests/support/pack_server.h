@@ -34,6 +34,9 @@ private:
     std::thread FReader;
 };
 
+// Sends a request head as it stands to 127.0.0.1:port and returns the whole raw reply.
+std::string RawLoopbackRequest(int port, const std::string& head);
+
 // Runs "halvora-pack" with the arguments; its exit code, with what it wrote
 // to standard error in errors.
 int RunPackTool(const std::vector<std::string>& args, std::string& errors);

@@ -91,11 +91,15 @@ int RunPackTool(const std::vector<std::string>& args, std::string& errors) {
 }
 
 std::string TPackServer::RawRequest(const std::string& head) const {
+    return RawLoopbackRequest(FPort, head);
+}
+
+std::string RawLoopbackRequest(int port, const std::string& head) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(FPort));
+    a.sin_port = htons(static_cast<uint16_t>(port));
     std::string reply;
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
         send(fd, head.data(), head.size(), MSG_NOSIGNAL);
