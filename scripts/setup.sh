@@ -13,6 +13,7 @@ PACKAGES=(
   binutils binutils-mingw-w64-i686 cpp
   desktop-file-utils clang-format
   poppler-utils
+  nginx-light
 )
 # The Qur'an translation data comes from the npm registry.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

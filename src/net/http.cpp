@@ -37,6 +37,10 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -77,6 +81,11 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
     option(CURLOPT_HEADERFUNCTION, WriteHeader);
     option(CURLOPT_HEADERDATA, &reply);
     option(CURLOPT_USERAGENT, "Halvora/1.5");
+    if (request.Cancel) {
+        option(CURLOPT_NOPROGRESS, 0L);
+        option(CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        option(CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.Cancel));
+    }
     if (!set) return false;
     return curl_easy_perform(c) == CURLE_OK && !reply.TooLarge;
 }
@@ -88,11 +97,13 @@ int ProxyPortFromText(const std::string& portText) {
 }
 
 THttpStatus HttpDownload(const std::string& server, const std::string& path, const std::string& proxy,
-                         const std::string& proxyPortText, std::string& body, std::string& header) {
+                         const std::string& proxyPortText, std::string& body, std::string& header,
+                         const std::atomic<bool>* cancel) {
     body.clear();
     header.clear();
     if (path.empty()) throw ERangeError();
     THttpRequest request;
+    request.Cancel = cancel;
     request.URL = server + (path[0] == '/' ? path : "/" + path);
     if (!proxy.empty()) {
         request.Proxy = proxy;

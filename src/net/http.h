@@ -1,6 +1,7 @@
 #pragma once
 // Plain HTTP GET for the recitation and news services: blocking, with a
 // whole-request time-out, no redirects followed, and a bounded reply.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@ struct THttpRequest {
     std::string URL;   // a URL without a scheme is HTTP
     std::string Proxy; // empty: no proxy (the environment's proxy settings are ignored too)
     int ProxyPort;
+    // When given, setting it ends the transfer as a failed request.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // One GET. False when the request failed (no connection, time-out, a reply
@@ -41,9 +44,11 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
 int ProxyPortFromText(const std::string& portText);
 
 // GET of server followed directly by path (an empty path raises ERangeError;
-// a path without a leading "/" gets one). Returns a code 0 to 7.
+// a path without a leading "/" gets one). Returns a code 0 to 7; a cancelled
+// download is code 1.
 THttpStatus HttpDownload(const std::string& server, const std::string& path, const std::string& proxy,
-                         const std::string& proxyPortText, std::string& body, std::string& header);
+                         const std::string& proxyPortText, std::string& body, std::string& header,
+                         const std::atomic<bool>* cancel = nullptr);
 // The code of a reply header's status line.
 THttpStatus ParseHttpStatus(const std::string& header);
 // "OK", "Unable to connect to Server"... ; "Status Unknown" outside 0 to 6.

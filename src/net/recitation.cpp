@@ -33,6 +33,15 @@ const char* const kUnsafeNameMessage =
     "downloaded or opened.\r\n\r\nUse \"Verify Software\" from the \"Options\" Menu to check the "
     "program's data files.";
 
+void MakeFolder(const std::string& folder) {
+    if (Trim(folder).empty() || FolderExists(folder)) return;
+    try {
+        CreateFolderPath(folder);
+    } catch (const EHalvoraError&) {
+        // Not reported: the next download reports a folder it cannot write.
+    }
+}
+
 } // namespace
 
 TQRemoteAudio::TQRemoteAudio(TfrmMainBase* mainForm, std::string expectedSignature)
@@ -102,13 +111,14 @@ bool TQRemoteAudio::SafeCacheName(const std::string& name) {
     return true;
 }
 
-std::string TQRemoteAudio::CachePath(const std::string& name) const {
-    std::string folder = CacheFolder;
+std::string TQRemoteAudio::CachePath(const std::string& cacheFolder, const std::string& name) {
+    std::string folder = cacheFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + name;
 }
 
 void TQRemoteAudio::PlayVerse(int32_t surah, int32_t verse) {
+    if (FClosed) return;
     if (MainForm) MainForm->SetBusyState(4);
     struct TIdle {
         TfrmMainBase* Form;
@@ -117,11 +127,18 @@ void TQRemoteAudio::PlayVerse(int32_t surah, int32_t verse) {
         }
     } idle{MainForm};
     std::string name = GetFileName(surah, verse);
-    if (!SafeCacheName(name) || Trim(CacheFolder).empty()) {
+    // This click supersedes a download still under way.
+    const uint64_t request = ++FRequest;
+    if (FCancel) *FCancel = true;
+    // The folder and server as they are now: the settings may change while
+    // the download runs, and the worker must not read them.
+    const std::string folder = CacheFolder;
+    const std::string server = Server;
+    if (!SafeCacheName(name) || Trim(folder).empty()) {
         ShowMessageDialog(mkWarning, 240, mbOKOnly, kUnsafeNameMessage, kServerErrorHeading, true);
         return;
     }
-    std::string path = CachePath(name);
+    const std::string path = CachePath(folder, name);
     if (IsRegularFile(path)) {
         OpenWithShell(path);
         return;
@@ -132,15 +149,28 @@ void TQRemoteAudio::PlayVerse(int32_t surah, int32_t verse) {
     }
     std::string body, header;
     THttpStatus code = hsConnectFailed;
-    RunWhileResponsive(
-        [&] { code = HttpDownload(Server, kRecitationServerFolder + name, "", "", body, header); });
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    FCancel = cancel;
+    const std::string remotePath = kRecitationServerFolder + name;
+    RunWhileResponsive([&code, &body, &header, server, remotePath, cancel] {
+        code = HttpDownload(server, remotePath, "", "", body, header, cancel.get());
+    });
+    // Another click, or the window closing, came meanwhile: that one decides.
+    if (request != FRequest || FClosed) return;
+    FCancel.reset();
     if (code != hsOK) {
         ShowMessageDialog(mkWarning, 240, mbOKOnly, ServerErrorMessage(code), kServerErrorHeading, true);
         return;
     }
-    EnsureCacheFolder();
+    MakeFolder(folder);
     WriteFileAtomic(path, body, TLinkPolicy::Replace);
     OpenWithShell(path);
+}
+
+void TQRemoteAudio::Shutdown() {
+    FClosed = true;
+    ++FRequest;
+    if (FCancel) *FCancel = true;
 }
 
 std::string TQRemoteAudio::ServerErrorMessage(int code) {
@@ -152,29 +182,24 @@ std::string TQRemoteAudio::ServerErrorMessage(int code) {
 }
 
 void TQRemoteAudio::EnsureCacheFolder() {
-    if (Trim(CacheFolder).empty() || FolderExists(CacheFolder)) return;
-    try {
-        CreateFolderPath(CacheFolder);
-    } catch (const EHalvoraError&) {
-        // Not reported: the next download reports a folder it cannot write.
-    }
+    MakeFolder(CacheFolder);
 }
 
 int TQRemoteAudio::ClearCache() {
-    int answer = ShowMessageDialog(
-        mkConfirmation, 200, mbYesNo,
-        "Would you like to delete the temporary files?\r\n\r\nOnly the recitation files Ostravel "
-        "downloaded into \"" +
-            CacheFolder +
-            "\" are deleted; other files and folders there are left "
-            "as they are.",
-        "Delete Temporary files?", true);
-    if (answer == mrNo || !FolderExists(CacheFolder)) return 0;
+    int answer = ShowMessageDialog(mkConfirmation, 220, mbYesNo,
+                                   "Would you like to delete the temporary files?\r\n\r\nEvery file in \"" +
+                                       CacheFolder +
+                                       "\" that bears the name of a verse in Ostravel's recitation table "
+                                       "is deleted, whoever saved it there. Other files, and the folders, "
+                                       "are kept.",
+                                   "Delete Temporary files?", true);
+    // Only Yes deletes: Escape, closing the question or no window at all keep the files.
+    if (answer != mrYes || !FolderExists(CacheFolder)) return 0;
     int deleted = 0;
     for (int32_t n = 1; n <= Count(); ++n) {
         std::string name = FileName(n);
         if (!SafeCacheName(name)) continue;
-        std::string path = CachePath(name);
+        std::string path = CachePath(CacheFolder, name);
         struct stat st {};
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++deleted;
     }

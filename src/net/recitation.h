@@ -6,7 +6,9 @@
 #include "storage/signatures.h"
 #include "storage/verification.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,13 @@ public:
     // A verse reference "SSS.VVV"; one that names no verse raises ERangeError.
     void PlayReference(const std::string& reference);
     // Opens the verse's cached file, downloading it first when not cached.
+    // The windows stay responsive meanwhile: a click on another verse then
+    // supersedes this one, whose download is cancelled and which opens,
+    // saves and reports nothing, so the verse clicked last opens last.
     void PlayVerse(int32_t surah, int32_t verse);
+    // The main window is closing: cancels a download under way, and nothing
+    // is opened or shown from now on.
+    void Shutdown();
     // The verse's file name from the table; ERangeError for no verse.
     std::string GetFileName(int32_t surah, int32_t verse);
     // Entry n (1 to 6236) of the table; empty when not loaded.
@@ -48,7 +56,7 @@ public:
     bool Damaged() const { return FDamaged; }
 
     void EnsureCacheFolder();
-    // Asks, then deletes the recitation files of the table from the cache
+    // Asks, then on Yes deletes the files the table names from the cache
     // folder; nothing else there is touched. Returns the files deleted.
     int ClearCache();
 
@@ -64,10 +72,14 @@ public:
     std::string Server;
 
 private:
-    std::string CachePath(const std::string& name) const;
+    static std::string CachePath(const std::string& folder, const std::string& name);
     std::string FExpectedSignature;
     std::vector<std::string> FStored; // entry n is FStored[n - 1]
     std::vector<std::string> FNames;  // deciphered entries
     std::vector<bool> FDeciphered;
     bool FDamaged = false;
+    bool FClosed = false;
+    // Counts the verse requests; only the latest may open what it fetched.
+    uint64_t FRequest = 0;
+    std::shared_ptr<std::atomic<bool>> FCancel;
 };

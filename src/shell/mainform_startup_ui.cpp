@@ -142,6 +142,8 @@ void TfrmMain::tmrStartUpTimer() {
 void TfrmMain::closeEvent(QCloseEvent* e) {
     e->accept();
     if (Navigation) Navigation->SaveLastPage();
+    // A recitation still downloading must not open its player after the window is gone.
+    if (RemoteAudio) RemoteAudio->Shutdown();
     // Closing the main window ends the program, whatever else is open.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

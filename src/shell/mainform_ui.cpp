@@ -134,7 +134,10 @@ void TfrmMain::BuildMenus() {
         addAction(a);
     }
     file->addSeparator();
-    mnuExit = AddReportedAction(file, "E&xit Halvora", this, [] { qApp->quit(); });
+    mnuExit = AddReportedAction(file, "E&xit Halvora", this, [this] {
+        if (RemoteAudio) RemoteAudio->Shutdown();
+        qApp->quit();
+    });
     QMenu* tools = bar->addMenu("&Tools");
     AddReportedAction(tools, "Glossary of Islamic Terms", this, [] {
         if (frmGloss) frmGloss->ShowLookup();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -225,16 +226,22 @@ TEST_F(RecitationTest, ClearTempFilesDeletesOnlyTheTablesFiles) {
     for (const char* f : {"R1.ram", "R20.ram", "R21.ram", "notes.txt", "sub/R2.ram"})
         std::ofstream(cache_ + f) << "x";
     fs::create_directories(cache_ + "R3.ram"); // a folder that bears a table name stays
-    answer_ = mrNo;
-    EXPECT_EQ(m->ClearCache(), 0);
-    EXPECT_TRUE(fs::exists(cache_ + "R1.ram"));
-    answer_ = mrOk; // anything but No is consent
+    // No, Escape (which answers Cancel) and no window layer at all keep every file.
+    for (int refusal : {mrNo, mrCancel, mrNone}) {
+        answer_ = refusal;
+        EXPECT_EQ(m->ClearCache(), 0) << refusal;
+        EXPECT_TRUE(fs::exists(cache_ + "R1.ram")) << refusal;
+    }
+    answer_ = mrYes;
     EXPECT_EQ(m->ClearCache(), 2);
-    ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].Heading, "Delete Temporary files?");
-    EXPECT_EQ(messages_[1].Buttons, mbYesNo);
-    EXPECT_NE(messages_[1].Text.find("Would you like to delete the temporary files?"), std::string::npos);
-    EXPECT_NE(messages_[1].Text.find("other files and folders"), std::string::npos);
+    ASSERT_EQ(messages_.size(), 4u);
+    EXPECT_EQ(messages_[3].Heading, "Delete Temporary files?");
+    EXPECT_EQ(messages_[3].Buttons, mbYesNo);
+    // The question names the folder and what in it goes, whoever put it there.
+    EXPECT_EQ(messages_[3].Text,
+              "Would you like to delete the temporary files?\r\n\r\nEvery file in \"" + cache_ +
+                  "\" that bears the name of a verse in Ostravel's recitation table is "
+                  "deleted, whoever saved it there. Other files, and the folders, are kept.");
     EXPECT_FALSE(fs::exists(cache_ + "R1.ram"));
     EXPECT_FALSE(fs::exists(cache_ + "R20.ram"));
     for (const char* f : {"R21.ram", "notes.txt", "sub/R2.ram", "R3.ram"})
@@ -264,6 +271,86 @@ TEST_F(RecitationTest, AReferenceNamingNoVerseIsARangeError) {
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(busy_.BusyStates, (std::vector<int>{4, 0, 4, 0}));
+}
+
+// A server whose reply for the first verse comes late.
+TLoopbackServer::THandler SlowFirstVerse(int stallMs) {
+    return [stallMs](const std::string& line) {
+        bool first = line.find("/R1.ram") != std::string::npos;
+        return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "audio of " + line),
+                                       first ? stallMs : 0};
+    };
+}
+
+TEST_F(RecitationTest, TheVerseClickedLastOpensLast) {
+    // The second click comes while the first verse downloads; its verse is
+    // either downloaded or already cached.
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "downloaded");
+        opened_.clear();
+        fs::remove_all(cache_);
+        TLoopbackServer server(SlowFirstVerse(700));
+        auto m = Module(Names(20), server.Address());
+        if (cached) std::ofstream(cache_ + "R2.ram") << "cached";
+        bool clicked = false;
+        UiHooks().ProcessMessages = [&] {
+            if (clicked) return;
+            clicked = true;
+            m->PlayVerse(1, 2);
+        };
+        m->PlayVerse(1, 1);
+        UiHooks().ProcessMessages = nullptr;
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(opened_, std::vector<std::string>{cache_ + "R2.ram"}) << "the first verse opens nothing";
+        EXPECT_FALSE(fs::exists(cache_ + "R1.ram"));
+        EXPECT_TRUE(messages_.empty());
+        // The first was superseded, not kept: the next click on it downloads again.
+        m->PlayVerse(1, 1);
+        EXPECT_EQ(opened_.back(), cache_ + "R1.ram");
+    }
+}
+
+TEST_F(RecitationTest, ClosingDuringADownloadOpensNothingAfterwards) {
+    TLoopbackServer server(SlowFirstVerse(2000));
+    auto m = Module(Names(20), server.Address());
+    bool closed = false;
+    UiHooks().ProcessMessages = [&] {
+        if (closed) return;
+        closed = true;
+        m->Shutdown();
+    };
+    auto start = std::chrono::steady_clock::now();
+    m->PlayVerse(1, 1);
+    UiHooks().ProcessMessages = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800))
+        << "the download is cancelled, not waited for";
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(fs::exists(cache_ + "R1.ram"));
+    // Nothing more is started, even for a cached verse.
+    std::ofstream(cache_ + "R2.ram") << "cached";
+    m->PlayVerse(1, 2);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(RecitationTest, ADownloadKeepsTheServerAndFolderOfItsClick) {
+    TLoopbackServer server(SlowFirstVerse(300));
+    auto m = Module(Names(20), server.Address());
+    std::string first = cache_;
+    bool changed = false;
+    UiHooks().ProcessMessages = [&] {
+        if (changed) return;
+        changed = true;
+        m->CacheFolder = folder_.Path() + "other/";
+        m->Server = "127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort());
+    };
+    m->PlayVerse(1, 1);
+    UiHooks().ProcessMessages = nullptr;
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(opened_, std::vector<std::string>{first + "R1.ram"});
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(fs::exists(folder_.Path() + "other/R1.ram"));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -592,6 +594,32 @@ TEST_F(MainFormTest, RecitationLinksSettingsAndNewsAreWired) {
     w->ApplySettings(other);
     EXPECT_EQ(w->RemoteAudio->Server, server.Address());
     EXPECT_FALSE(news.ShowAtStartUp);
+}
+
+TEST_F(MainFormTest, ClosingTheWindowDuringARecitationDownloadOpensNothing) {
+    TLoopbackServer server([](const std::string&) {
+        return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "pnm://audio/002030.ra\n"), 2000};
+    });
+    StoredPrefs().EnableRemoteAudio = true;
+    StoredPrefs().RemoteAudioServer = server.Address();
+    StoredPrefs().DiskCacheDir = folder_.Path() + "cache";
+    TScopedXdgHome home;
+    SaveSettings();
+    auto w = Start();
+    QSignalSpy finished(w.get(), &TfrmMain::StartUpFinished);
+    ASSERT_TRUE(finished.wait(3000));
+    w->SelectProphet(1);
+    size_t asked = asked_.size();
+    // The reader closes the window while the verse downloads.
+    QTimer::singleShot(200, w.get(), [&] { w->close(); });
+    auto start = std::chrono::steady_clock::now();
+    w->DispatchLink("RAUDIO_002.030");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800))
+        << "the download is cancelled, not waited for";
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(asked_.size(), asked);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_.Path() + "cache/Q002030.ram")));
 }
 
 TEST_F(MainFormTest, ADamagedRecitationTableEndsTheProgram) {

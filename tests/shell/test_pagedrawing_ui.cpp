@@ -4,9 +4,9 @@
 #include "controls/vrnhtml.h"
 #include "desktop/dialogs_ui.h"
 #include "shell/initform_ui.h"
+#include "shell/main_window.h"
 #include "shell/mainform_ui.h"
 #include "support/edition_fixture.h"
-#include "support/main_window.h"
 #include "support/shipped_edition.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -149,6 +149,31 @@ TEST_F(RecitationDialogTest, ClearTempFilesAsksTheModule) {
     EXPECT_TRUE(fs::exists(folder_.Path() + "cache/keep.txt"));
 }
 
+TEST_F(RecitationDialogTest, EscapeOnTheClearQuestionKeepsTheFiles) {
+    WriteFileLines(folder_.Path() + kRecitationFileName, [] {
+        TStringList l = {"h0", "h1", "h2", "h3", "Q001001.ram"};
+        EncipherLines(l);
+        return l;
+    }());
+    TQRemoteAudio module(nullptr, "");
+    module.CacheFolder = folder_.Path() + "cache";
+    module.Load();
+    std::ofstream(folder_.Path() + "cache/Q001001.ram") << "x";
+    std::string question;
+    TScopedDialogSeam seam({[&](QDialog& d) -> std::optional<int> {
+                                auto* m = dynamic_cast<TfrmMsgDlg*>(&d);
+                                EXPECT_NE(m, nullptr);
+                                if (m) question = m->lblMessage->text().toStdString();
+                                d.show();
+                                QTest::keyClick(&d, Qt::Key_Escape);
+                                return d.result();
+                            },
+                            nullptr});
+    EXPECT_EQ(module.ClearCache(), 0);
+    EXPECT_TRUE(fs::exists(folder_.Path() + "cache/Q001001.ram"));
+    EXPECT_NE(question.find("recitation table"), std::string::npos) << question;
+}
+
 TEST_F(RecitationDialogTest, TheQuestionBeforeClearing) {
     // Rendered for people to read: the message says what is deleted and where.
     TQRemoteAudio module(nullptr, "");
