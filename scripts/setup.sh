@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev
   binutils binutils-mingw-w64-i686 cpp
   desktop-file-utils clang-format
+  dpkg-dev lintian appstream man-db
 )
 # The Qur'an translation data comes from the npm registry.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

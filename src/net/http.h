@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+// The HTTP library, loaded by this name when the first request is made.
+inline constexpr const char* kCurlLibrary = "libcurl.so.4";
+
 // The whole request, from connecting to the last byte, must end within this.
 inline constexpr long kHttpTimeOutMs = 2500;
 // A reply body above this is refused as a failed request.

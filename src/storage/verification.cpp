@@ -1,5 +1,6 @@
 #include "storage/verification.h"
 
+#include "util/elfimage.h"
 #include "util/fileutils.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ bool TProgramSelfCheck::Verify() {
     bool ok = ReadFileBytes(FSignatureFile, stored);
     if (ok) {
         stored = Trim(stored);
-        std::string actual = FileSignature(FProgramFile);
+        std::string actual = LoadedImageSignature(FProgramFile);
         ok = !stored.empty() && !actual.empty() && stored == actual;
     }
     if (!ok) FatalVerificationFailure();

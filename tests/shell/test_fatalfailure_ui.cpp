@@ -53,11 +53,12 @@ TEST(FatalFailure, SevereMessageOnceThenTheLoopEnds) {
     });
     QElapsedTimer clock;
     clock.start();
-    loop.exec();
+    EXPECT_EQ(loop.exec(), 1);
     EXPECT_FALSE(timedOut);
     EXPECT_LT(clock.elapsed(), 3000);
-    // A program asked to end before its loop starts does not start it.
-    EXPECT_EQ(THalvoraApplication::Run(), 0);
+    // A program asked to end before its loop starts does not start it, and
+    // its exit status tells that it failed.
+    EXPECT_EQ(THalvoraApplication::Run(), 1);
 }
 
 } // namespace
