@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging. The program folder goes whole to lib/halvora (the
 # program finds its modules beside itself); a command, the desktop entry,
 # icons, AppStream data, manual pages and the copyright go around it. CPack's

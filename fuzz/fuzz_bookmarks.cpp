@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be the bookmark collection: it reads as the bookmarks before
 // the first bad line and a reason, and never anything else.
 #include "fuzz_target.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's artwork into the assets folder given on the command
 // line. Everything is painted from code so the pictures can be remade:
 //   cmake --build BUILD --target artwork

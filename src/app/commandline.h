@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line. The reader needs none: these are for scripts,
 // packagers and the curious. Qt's own options (such as "-platform offscreen")

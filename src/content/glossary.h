@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glossary of Islamic and Arabic terms: "QGloss.dbx", enciphered lines
 // that come in pairs, a term line ("<<T:" headword ">>|<<O:" alternate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain HTTP GET for the recitation and news services: blocking, with a
 // whole-request time-out, no redirects followed, and a bounded reply.

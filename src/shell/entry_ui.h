@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's life between the application object and the process end: the
 // windows in their order, the message loop, and the windows' release.

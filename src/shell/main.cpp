@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, the application object, the window layer,
 // then the program.
 #include "app/commandline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up sequence and the end of its run: creating the
 // modules, loading them at the first showing, the start-up timer's steps,
 // closing, and the session-end question.

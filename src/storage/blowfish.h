@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Blowfish with one key schedule for both directions: deciphering runs the
 // sub-keys backwards. (Crypto++ keys each direction on its own object, and

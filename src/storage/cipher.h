@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text cipher: every stored line is enciphered under its line index.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Module verification: every module that reads shipped files can check them
 // against their build-time signatures. The registry lists the modules in the

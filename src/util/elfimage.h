@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signature of what an ELF program loads: the file bytes of its loadable
 // segments. Removing symbols, debug information and comments (what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each set of arguments asks for, and the texts the
 // program prints for the version and the help.
 #include "app/commandline.h"

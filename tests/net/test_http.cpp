@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP client against a server on 127.0.0.1 started by each test.
 #include "net/http.h"
 #include "support/loopback_server.h"

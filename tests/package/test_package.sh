@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: built, its file list and control
 # fields checked, lintian and appstreamcli asked, and the program run from
 # where the package unpacks, on the offscreen platform with a fresh profile:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program over a copy of the program folder the build laid out.
 // Every shipped file deleted, cut short, with one byte changed, or with a
 // character that is not Base64 inside a stored line must end the program with

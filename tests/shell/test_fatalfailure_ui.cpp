@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fatal verification failure as the program sees it: the severe message,
 // then the end of the event loop. It ends every loop of this process, so it
 // lives in a test program of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "cmake --install --strip" into a temporary prefix: a valid desktop entry,
 // and the installed program, stripped, starts from the read-only prefix to its
 // welcome page on a fresh profile, its own check passing, with the reader's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window over a small edition built by the test.
 #include "content/documents.h"
 #include "content/glossary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One key schedule for both directions, block for block the same as
 // Crypto++'s two objects, over keys of every length the cipher takes.
 #include "storage/blowfish.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signature of what a program loads: the same for the program stripped as
 // a distribution strips it, different for any change to its code, data or
 // headers, and none for a file that is not a well-formed program.
