@@ -57,7 +57,7 @@ endforeach()
 add_custom_target(halvora_package_docs ALL DEPENDS ${_gz})
 install(FILES ${_pkg}/halvora.1.gz ${_pkg}/halvora-pack.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_pkg}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/share/debian/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/halvora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halvora)
@@ -70,15 +70,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://halvora.example.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for the stories of the prophets")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "reader for the stories of the prophets
- Halvora is a desktop reader for an English translation of a classical book
- of the prophets' stories: a tree of prophets and introductory documents,
- each story a page with its sub-topics and Qur'an excerpts, an outline, a
- glossary of Islamic and Arabic terms, bookmarks, search, colour schemes,
- per-verse recitation and project news.
- .
- The package holds the program, its sample edition and halvora-pack, the
- tool that makes and reads the edition's module files.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Halvora is a desktop reader for an English translation of a classical book
+of the prophets' stories: a tree of prophets and introductory documents,
+each story a page with its sub-topics and Qur'an excerpts, an outline, a
+glossary of Islamic and Arabic terms, bookmarks, search, colour schemes,
+per-verse recitation and project news.
+
+The package holds the program, its sample edition and halvora-pack, the
+tool that makes and reads the edition's module files.")
 # The libraries come from what the programs link; libcurl (opened at the
 # first request, 7.85 for its protocol option) and the fonts the pages use are
 # not linked.

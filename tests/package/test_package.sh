@@ -51,7 +51,7 @@ done
 
 # lintian: no errors; its warnings are printed for the reader of this log.
 if command -v lintian >/dev/null; then
-    lintian --no-tag-display-limit "$deb" >"$tmp/lintian" 2>&1 || true
+    lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1 || true
     cat "$tmp/lintian"
     ! grep -q '^E:' "$tmp/lintian" || fail "lintian reports errors (above)"
 fi
@@ -64,7 +64,10 @@ appstreamcli validate --no-net "$share/metainfo/org.example.halvora.Halvora.meta
 desktop-file-validate "$share/applications/halvora.desktop" || fail "the desktop entry is not valid"
 grep -q '^Keywords=' "$share/applications/halvora.desktop" || fail "the desktop entry has no Keywords"
 # The copyright carries the translation's notice word for word.
-notice() { sed -n '/^ *The verses shown in the stories/,/with its publisher\./p' "$1" | tr -s ' \n.' ' '; }
+notice() {
+    sed -n '/^ *The verses shown in the stories/,/with its publisher\./p' "$1" | sed -e 's/^ *//' -e '/^\.$/d' |
+        tr -s ' \n' ' '
+}
 [ -n "$(notice "$ROOT/share/ThirdPartyNotices.txt")" ] || fail "no translation notice in ThirdPartyNotices.txt"
 [ "$(notice "$share/doc/halvora/copyright")" = "$(notice "$ROOT/share/ThirdPartyNotices.txt")" ] ||
     fail "the copyright's translation notice differs from ThirdPartyNotices.txt"
@@ -103,8 +106,10 @@ echo "stripped: welcome page shown"
 # (ret, then a long no-op), so that the changed program still runs to its
 # check instead of crashing in the changed instruction.
 read -r text_off text_size < <(readelf -SW "$prog" | sed 's/^ *\[ *[0-9]*\]//' |
-    awk '$1 == ".text" { print strtonum("0x" $4), strtonum("0x" $5) }')
+    awk '$1 == ".text" { print $4, $5 }')
 [ -n "${text_off:-}" ] || fail "no .text section"
+text_off=$((16#$text_off))
+text_size=$((16#$text_size))
 at=$(LC_ALL=C grep -obUaP '\xc3\x66\x2e\x0f\x1f\x84\x00\x00\x00\x00\x00' "$prog" | cut -d: -f1 |
     awk -v a="$text_off" -v z="$((text_off + text_size))" '$1 >= a && $1 < z { print $1 + 1; exit }')
 [ -n "$at" ] || fail "no padding found in the code"
