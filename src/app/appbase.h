@@ -25,6 +25,10 @@ public:
     virtual TProphetsHelper* StoryModule() = 0;
     // Brings the main window to the front, restored if minimised.
     virtual void BringToFront() = 0;
+    // The text size of every reading view, in steps from normal. A step of
+    // +1 or -1 makes it larger or smaller, 0 normal.
+    virtual int TextSize() const = 0;
+    virtual void ChangeTextSize(int step) = 0;
 };
 
 class TfrmInitBase {

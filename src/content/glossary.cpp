@@ -6,6 +6,7 @@
 #include "util/errors.h"
 #include "util/fileutils.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -170,6 +171,8 @@ int TGlossaryHelper::FindTerm(std::string_view word) {
 int TGlossaryHelper::LookupWord(std::string_view word) {
     std::string w = Trim(word);
     if (w.empty()) return -1;
+    // A typographic apostrophe (Windows-1252 0x92) is the headwords' plain one.
+    std::replace(w.begin(), w.end(), '\x92', '\'');
     if (!EnsureLoaded()) return -1;
     if (w.find("'s") != std::string::npos) w = RemoveAll(w, "'s");
     int i = FindTerm(w);

@@ -2,9 +2,11 @@
 #include "controls/controlutils.h"
 
 #include "desktop/qtstrings_ui.h"
+#include "platform/errorreport.h"
 #include "util/strutils.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -32,4 +34,21 @@ void FocusIfVisible(QWidget* control) {
 void ScrollToTop(QAbstractScrollArea* control) {
     if (control && control->verticalScrollBar())
         control->verticalScrollBar()->setValue(control->verticalScrollBar()->minimum());
+}
+
+std::array<QAction*, 3> AddTextSizeKeys(QWidget* window, const std::function<void(int step)>& change) {
+    auto* larger = new QAction(QStringLiteral("Larger Text"), window);
+    larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    auto* smaller = new QAction(QStringLiteral("Smaller Text"), window);
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    auto* normal = new QAction(QStringLiteral("Normal Text Size"), window);
+    normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    const std::pair<QAction*, int> keys[] = {{larger, 1}, {smaller, -1}, {normal, 0}};
+    for (auto [action, step] : keys) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+        QObject::connect(action, &QAction::triggered, window,
+                         Reported([change, step = step] { change(step); }));
+    }
+    return {larger, smaller, normal};
 }

@@ -27,19 +27,23 @@ TVrnHTML::TVrnHTML(QWidget* parent) : QTextBrowser(parent) {
 
 void TVrnHTML::LoadFromString(const std::string& html) {
     setExtraSelections({});
-    setHtml(FromAnsi(html));
-    CloseBreakOnlyBlocks();
+    // The page is finished before the view lays it out: an edit to a page the
+    // view has begun to lay out leaves blocks its layout never comes back to,
+    // in the document but not drawn.
+    QTextDocument* doc = NewDocument();
+    doc->setHtml(FromAnsi(html));
+    CloseBreakOnlyBlocks(*doc);
+    SetRulesApart(*doc);
+    ShowDocument(doc);
     ScrollToTop();
 }
 
-void TVrnHTML::CloseBreakOnlyBlocks() {
+void TVrnHTML::CloseBreakOnlyBlocks(QTextDocument& doc) {
     // A line break standing alone between blocks (after a rule, a paragraph
     // or a table) is one empty line in a web browser, but Qt lays its block
     // out as two. Such a block keeps one line and loses the break.
-    QTextDocument* doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    doc.setUndoRedoEnabled(false);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.length() != 2 || b.text().at(0) != QChar::LineSeparator) continue;
         // Before a table an empty block takes no height at all: the break stays.
         if (b.next().isValid() && QTextCursor(b.next()).currentTable()) continue;
@@ -48,19 +52,42 @@ void TVrnHTML::CloseBreakOnlyBlocks() {
         if (!c.charFormat().anchorNames().isEmpty()) continue;
         c.removeSelectedText();
     }
-    doc->setUndoRedoEnabled(undo);
+}
+
+void TVrnHTML::SetRulesApart(QTextDocument& doc) {
+    // Qt draws a rule below the block that carries it. A rule whose tag is not
+    // closed takes the text that follows into its block, and would be drawn
+    // below all of it: the rule gets an empty block of its own, where it stood.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat text = b.blockFormat();
+        if (!text.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) || b.length() <= 1) continue;
+        text.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        QTextCursor c(b);
+        c.insertBlock(text, c.charFormat());
+        b = c.block();
+    }
+}
+
+QTextDocument* TVrnHTML::NewDocument() const {
+    // Parented to the view, so that its pictures come through loadResource.
+    QTextDocument* old = document();
+    auto* doc = new QTextDocument(const_cast<TVrnHTML*>(this));
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultStyleSheet(old->defaultStyleSheet());
+    doc->setUndoRedoEnabled(false);
+    return doc;
+}
+
+void TVrnHTML::ShowDocument(QTextDocument* doc) {
+    // The old document takes its cached pictures with it. The view frees a
+    // document it made itself; one of ours is freed here.
+    QPointer<QTextDocument> old(document());
+    setDocument(doc);
+    if (old && old->parent() == this) old->deleteLater();
 }
 
 void TVrnHTML::ClearPage() {
-    // A fresh document: the old one takes its cached pictures with it.
-    QTextDocument* old = document();
-    auto* doc = new QTextDocument(this);
-    doc->setDefaultFont(old->defaultFont());
-    doc->setDefaultStyleSheet(old->defaultStyleSheet());
-    // The view frees a document it made itself; one of ours is freed here.
-    QPointer<QTextDocument> guard(old);
-    setDocument(doc);
-    if (guard && guard->parent() == this) guard->deleteLater();
+    ShowDocument(NewDocument());
 }
 
 void TVrnHTML::ScrollToTop() {
@@ -265,8 +292,50 @@ void TVrnHTML::keyPressEvent(QKeyEvent* e) {
     QTextBrowser::keyPressEvent(e);
 }
 
+namespace {
+bool IsWordLetter(QChar c) {
+    return c.isLetterOrNumber() || c.isMark();
+}
+bool IsJoiner(QChar c) {
+    return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('-') || c == QChar(0x2010);
+}
+} // namespace
+
+TTextSpan WordAt(const QString& text, int position) {
+    const int n = static_cast<int>(text.size());
+    auto inWord = [&](int i) {
+        if (i < 0 || i >= n) return false;
+        if (IsWordLetter(text[i])) return true;
+        // An apostrophe or a hyphen belongs to a word only between its letters.
+        return IsJoiner(text[i]) && i > 0 && i + 1 < n && IsWordLetter(text[i - 1]) &&
+               IsWordLetter(text[i + 1]);
+    };
+    if (!inWord(position)) {
+        // Just past a word's end (a click on its right half) still means that word.
+        if (!inWord(position - 1)) return {};
+        --position;
+    }
+    int start = position, end = position + 1;
+    while (inWord(start - 1))
+        --start;
+    while (inWord(end))
+        ++end;
+    return {start, end - start};
+}
+
 void TVrnHTML::mouseDoubleClickEvent(QMouseEvent* e) {
     QTextBrowser::mouseDoubleClickEvent(e);
+    // Qt's own word ends at an apostrophe or a hyphen: "Isma'il", "Qur'an" and
+    // "Isra'iliyyat" are one word each to a reader.
+    const QTextCursor at = cursorForPosition(e->position().toPoint());
+    const QTextBlock block = at.block();
+    const TTextSpan word = WordAt(block.text(), at.positionInBlock());
+    if (word.Length > 0) {
+        QTextCursor c(document());
+        c.setPosition(block.position() + word.Start);
+        c.setPosition(block.position() + word.Start + word.Length, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
     emit DoubleClicked();
 }
 

@@ -9,6 +9,15 @@
 #include <functional>
 #include <string>
 
+// A word of a block's text: letters, digits and marks, with an apostrophe
+// (' or U+2019) or a hyphen between two of its letters. The word at or just
+// before `position`; Length 0 when there is none.
+struct TTextSpan {
+    int Start = 0;
+    int Length = 0;
+};
+TTextSpan WordAt(const QString& text, int position);
+
 class TVrnHTML : public QTextBrowser {
     Q_OBJECT
 public:
@@ -71,7 +80,11 @@ protected:
 
 private:
     void OnAnchorClicked(const QUrl& url);
-    void CloseBreakOnlyBlocks();
+    static void CloseBreakOnlyBlocks(QTextDocument& doc);
+    static void SetRulesApart(QTextDocument& doc);
+    // An empty document with the view's font and style sheet.
+    QTextDocument* NewDocument() const;
+    void ShowDocument(QTextDocument* doc);
 
     TImageRequest FImageRequest;
     QString FPressedAnchor;

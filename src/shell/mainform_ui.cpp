@@ -28,6 +28,7 @@
 #include "tools/newsform_ui.h"
 #include "tools/prefsdlg_ui.h"
 #include "tools/recitationdlg_ui.h"
+#include "tools/searchform_ui.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -217,6 +218,7 @@ void TfrmMain::ApplySettings(const THVPrefs& r) {
     spnlTitle->update();
     QColor c = ColorFromRef(HighlightColour(r.ColorWordHL));
     if (frmGloss) frmGloss->SetLinkColour(HighlightColour(r.ColorWordHL));
+    if (frmSearch) frmSearch->SetHighlightColour(HighlightColour(r.ColorWordHL));
     if (frmNews) {
         frmNews->ApplyHotTrackColor(c);
         frmNews->ShowAtStartUp = r.NewsOnStart;
@@ -401,6 +403,14 @@ void TfrmMain::GoToExcerpt(int32_t prophet, int32_t n) {
     TJumpScope jump(Navigation);
     if (Stories->CurrentProphet() != prophet) SelectProphet(prophet);
     Browser->PositionTo("QREF_" + std::to_string(n));
+}
+
+int TfrmMain::TextSize() const {
+    return Navigation ? Navigation->Zoom() : 0;
+}
+
+void TfrmMain::ChangeTextSize(int step) {
+    if (Navigation) Navigation->StepZoom(step);
 }
 
 void TfrmMain::BringToFront() {

@@ -68,6 +68,8 @@ public:
     void GoToExcerpt(int32_t prophet, int32_t n) override;
     TProphetsHelper* StoryModule() override { return Stories.get(); }
     void BringToFront() override;
+    int TextSize() const override;
+    void ChangeTextSize(int step) override;
 
     void ShowSelection();
     void SetOutlineMode(uint8_t mode);

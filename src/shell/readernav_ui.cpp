@@ -4,6 +4,7 @@
 #include "app/prefs.h"
 #include "content/documents.h"
 #include "content/glossary.h"
+#include "controls/controlutils.h"
 #include "controls/menustyles.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
@@ -24,8 +25,7 @@
 TReaderNavigation::TReaderNavigation(TfrmMain* main) : QObject(main), FMain(main) {
     FState = LoadReadingState();
     FMain->Browser->SetZoom(FState.Zoom);
-    connect(FMain->Browser, &TVrnHTML::ZoomRequested, this,
-            Reported([this](int step) { SetZoom(FState.Zoom + step); }));
+    connect(FMain->Browser, &TVrnHTML::ZoomRequested, this, Reported([this](int step) { StepZoom(step); }));
     // The reader's scrolling moves the current entry's position with it.
     connect(FMain->Browser->verticalScrollBar(), &QScrollBar::valueChanged, this,
             Reported([this] { RememberPosition(); }));
@@ -53,22 +53,18 @@ void TReaderNavigation::AddMenus(QMenuBar* bar, QMenu* tools) {
     mnuiForward = view->addAction(QStringLiteral("Forward"));
     mnuiForward->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
     view->addSeparator();
-    mnuiZoomIn = view->addAction(QStringLiteral("Larger Text"));
-    mnuiZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    mnuiZoomOut = view->addAction(QStringLiteral("Smaller Text"));
-    mnuiZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    mnuiZoomNormal = view->addAction(QStringLiteral("Normal Text Size"));
-    mnuiZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    const auto sizes = AddTextSizeKeys(FMain, [this](int step) { StepZoom(step); });
+    mnuiZoomIn = sizes[0];
+    mnuiZoomOut = sizes[1];
+    mnuiZoomNormal = sizes[2];
+    view->addActions({mnuiZoomIn, mnuiZoomOut, mnuiZoomNormal});
     // Shortcuts of the window, whichever of its controls has the focus.
-    for (QAction* a : {mnuiSearch, mnuiBack, mnuiForward, mnuiZoomIn, mnuiZoomOut, mnuiZoomNormal}) {
+    for (QAction* a : {mnuiSearch, mnuiBack, mnuiForward}) {
         a->setShortcutContext(Qt::WindowShortcut);
         FMain->addAction(a);
     }
     connect(mnuiBack, &QAction::triggered, this, Reported([this] { GoBack(); }));
     connect(mnuiForward, &QAction::triggered, this, Reported([this] { GoForward(); }));
-    connect(mnuiZoomIn, &QAction::triggered, this, Reported([this] { SetZoom(FState.Zoom + 1); }));
-    connect(mnuiZoomOut, &QAction::triggered, this, Reported([this] { SetZoom(FState.Zoom - 1); }));
-    connect(mnuiZoomNormal, &QAction::triggered, this, Reported([this] { SetZoom(0); }));
     if (FMain->VrnMainMenuStyle1) FMain->VrnMainMenuStyle1->Attach(view);
     UpdateActions();
 }
@@ -172,9 +168,16 @@ void TReaderNavigation::UpdateActions() {
     if (mnuiForward) mnuiForward->setEnabled(FHistory.GoForwardEnabled());
 }
 
+void TReaderNavigation::StepZoom(int step) {
+    SetZoom(step == 0 ? 0 : FState.Zoom + step);
+}
+
 void TReaderNavigation::SetZoom(int steps) {
     steps = std::clamp(steps, kMinZoom, kMaxZoom);
+    // One text size for every reading view.
     FMain->Browser->SetZoom(steps);
+    if (frmGloss) frmGloss->Browser->SetZoom(steps);
+    if (frmSearch) frmSearch->Preview->SetZoom(steps);
     if (steps == FState.Zoom) return;
     FState.Zoom = steps;
     SaveState();

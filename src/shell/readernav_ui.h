@@ -41,6 +41,8 @@ public:
     const TVrnHistoryList& History() const { return FHistory; }
 
     int Zoom() const { return FState.Zoom; }
+    // A step of +1 or -1 from the text size, or 0 for the normal size.
+    void StepZoom(int step);
     // Clamped to kMinZoom .. kMaxZoom, applied to the page and kept in the settings.
     void SetZoom(int steps);
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -192,7 +193,19 @@ void TfrmGloss::ConnectHandlers() {
                     [this] { pmnuiCopyPrefSpellingClick(); });
     ConnectReported(lblPrefSpelling, &QWidget::customContextMenuRequested, this,
                     [this](const QPoint& pos) { pmnuWQuery->popup(lblPrefSpelling->mapToGlobal(pos)); });
-    ConnectReported(lbxTerms, &QListWidget::currentRowChanged, this, [this] { lbxTermsClick(); });
+    // A press that makes a row current shows it; a click on the current row
+    // (the one the search box highlighted, or the entry shown) shows and
+    // records it too.
+    ConnectReported(lbxTerms, &QListWidget::currentRowChanged, this, [this](int row) {
+        FRowMadeCurrent = row;
+        lbxTermsClick();
+    });
+    ConnectReported(lbxTerms, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const bool shownByPress = lbxTerms->row(item) == FRowMadeCurrent;
+        FRowMadeCurrent = -1;
+        if (!shownByPress) lbxTermsClick();
+    });
+    lbxTerms->viewport()->installEventFilter(this);
     ConnectReported(btnLookUp, &QPushButton::clicked, this, [this] { btnLookUpClick(); });
     ConnectReported(txtTerm, &QLineEdit::textEdited, this, [this] { txtTermKeyUp(); });
     ConnectReported(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
@@ -204,6 +217,12 @@ void TfrmGloss::ConnectHandlers() {
     ConnectReported(btnProperSpelling, &QPushButton::clicked, this, [this] { btnProperSpellingClick(); });
     ConnectReported(Browser, &TVrnHTML::HotSpotClick, this,
                     [this](const std::string& link) { BrowserHotSpotClick(link); });
+    // The text size is the reader's, shared with the main page.
+    auto changeSize = [](int step) {
+        if (AppfrmMain) AppfrmMain->ChangeTextSize(step);
+    };
+    AddTextSizeKeys(this, changeSize);
+    ConnectReported(Browser, &TVrnHTML::ZoomRequested, this, changeSize);
     // Enter in either edit presses the default button.
     for (QLineEdit* e : {txtTerm, txtTerm2}) {
         e->installEventFilter(this);
@@ -218,6 +237,7 @@ TfrmGloss::~TfrmGloss() {
 }
 
 bool TfrmGloss::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == lbxTerms->viewport() && e->type() == QEvent::MouseButtonPress) FRowMadeCurrent = -1;
     if (e->type() == QEvent::FocusIn) {
         if (watched == txtTerm) txtTermEnter();
         if (watched == txtTerm2) txtTerm2Enter();
@@ -242,6 +262,7 @@ void TfrmGloss::FillList() {
 }
 
 void TfrmGloss::FormShow() {
+    if (AppfrmMain) Browser->SetZoom(AppfrmMain->TextSize());
     FillList();
     if (lbxTerms->count() == 0) return;
     SelectRow(0);
@@ -275,8 +296,13 @@ void TfrmGloss::SetLinkColour(uint32_t colour) {
     FLinkColour = colour;
     const QColor c = ColorFromRef(colour);
     Browser->SetLinkColors(c, c);
-    // The shown entry's title takes the new colour too.
-    if (isVisible() && lbxTerms->currentRow() >= 0) ShowTerm(true);
+    // The shown entry's title takes the new colour too; the search box, the
+    // list and the history stay as they are.
+    if (FGlossary && FShownRow >= 0 && FShownRow < FGlossary->Count()) {
+        const int top = Browser->verticalScrollBar()->value();
+        Browser->LoadFromString(FGlossary->TermPage(FShownRow, FLinkColour));
+        Browser->verticalScrollBar()->setValue(top);
+    }
 }
 
 bool TfrmGloss::ShowWord(const std::string& word, bool showWindow) {
@@ -295,6 +321,7 @@ void TfrmGloss::ShowTerm(bool withoutHistory) {
     const int row = lbxTerms->currentRow();
     if (!FGlossary || row < 0 || row >= FGlossary->Count()) return;
     Browser->LoadFromString(FGlossary->TermPage(row, FLinkColour));
+    FShownRow = row;
     const QString headword = lbxTerms->item(row)->text();
     txtTerm->setText(headword);
     if (!withoutHistory) FHistory.Add(ToAnsi(headword));

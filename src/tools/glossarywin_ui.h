@@ -113,6 +113,10 @@ private:
     TGlossaryHelper* FGlossary;
     TVrnHistoryList FHistory;
     uint32_t FLinkColour = 8421504;
+    // The entry the view shows; -1 before the first.
+    int FShownRow = -1;
+    // The row a mouse press just made current (its click shows nothing more).
+    int FRowMadeCurrent = -1;
     TVrnPopUpMenuStyle* FMenuStyle;
 };
 

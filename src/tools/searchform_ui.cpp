@@ -3,9 +3,11 @@
 
 #include "controls/look.h"
 
+#include "app/appbase.h"
 #include "content/glossary.h"
 #include "content/quran.h"
 #include "content/surahs.h"
+#include "controls/controlutils.h"
 #include "controls/schemes.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
@@ -216,6 +218,19 @@ void TfrmSearch::ConnectHandlers() {
     trvResults->installEventFilter(this);
     ConnectReported(trvResults, &QTreeWidget::currentItemChanged, this,
                     [this](QTreeWidgetItem* item) { ShowPreview(HitOf(item), false); });
+    // The text size is the reader's, shared with the main page.
+    auto changeSize = [](int step) {
+        if (AppfrmMain) AppfrmMain->ChangeTextSize(step);
+    };
+    AddTextSizeKeys(this, changeSize);
+    ConnectReported(Preview, &TVrnHTML::ZoomRequested, this, changeSize);
+}
+
+void TfrmSearch::SetHighlightColour(uint32_t colour) {
+    FHighlightColour = colour;
+    const QColor c = ColorFromRef(colour);
+    Preview->SetLinkColors(c, c);
+    if (FPreviewHit) ShowPreview(FPreviewHit, FPreviewWhole);
 }
 
 TfrmSearch::~TfrmSearch() {
@@ -247,6 +262,7 @@ void TfrmSearch::SetStatus(const QString& text) {
 }
 
 void TfrmSearch::ShowSearch() {
+    if (AppfrmMain) Preview->SetZoom(AppfrmMain->TextSize());
     show();
     raise();
     activateWindow();
@@ -281,6 +297,7 @@ void TfrmSearch::RunSearch() {
         return;
     }
     QString query = edtQuery->text();
+    FPreviewHit = nullptr; // it points into the results replaced here
     FResults = FIndex.Search(query.toUtf8().toStdString(), kLimitPerKind);
     FillResults(query.trimmed());
 }
@@ -382,18 +399,23 @@ QTreeWidgetItem* TfrmSearch::FirstHitItem(TSearchKind kind) const {
 }
 
 void TfrmSearch::ShowPreview(const TSearchHit* hit, bool whole) {
+    FPreviewHit = hit;
+    FPreviewWhole = whole;
     if (!hit) {
         Preview->ClearPage();
         return;
     }
     const QString hitText = QString::fromUtf8(hit->HitText);
     const std::string head = "<BODY BGCOLOR=\"" + HtmlColor(kPageBackground) + "\"><FONT FACE=Verdana>";
+    auto heading = [this](const std::string& text) {
+        return "<B><FONT COLOR=\"" + HtmlColor(FHighlightColour) + "\">" + text + "</FONT></B><BR><BR>";
+    };
     if (hit->Kind == TSearchKind::Quran && FQuran && IsValidSurah(hit->A)) {
         // A verse has no page of its own: the surah is its page. The preview
         // shows the verses around it; opening shows the whole surah.
         int first = whole ? 1 : std::max(1, hit->B - 2);
         int last = whole ? VerseCount(hit->A) : std::min(VerseCount(hit->A), hit->B + 2);
-        std::string html = head + "<B>" + SurahTitle(hit->A, 2) + "</B><BR><BR>";
+        std::string html = head + heading(SurahTitle(hit->A, 2));
         for (int v = first; v <= last; ++v) {
             std::string text;
             try {
@@ -417,7 +439,7 @@ void TfrmSearch::ShowPreview(const TSearchHit* hit, bool whole) {
     }
     // Stories and documents: the snippet; opening shows the page itself.
     const std::string where = hit->Group.empty() ? hit->Title : hit->Group + " - " + hit->Title;
-    std::string html = head + "<B>" + ToAnsi(Escape(where)) + "</B><BR><BR>";
+    std::string html = head + heading(ToAnsi(Escape(where)));
     QString snippet = SnippetHtml(hit->Snippet);
     Preview->ClearPage();
     Preview->LoadFromString(html + ToAnsi(snippet) +

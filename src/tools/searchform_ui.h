@@ -38,7 +38,9 @@ public:
     // Where the preview takes verses and glossary pages from.
     void SetModules(TQuranHelper* quran, TGlossaryHelper* glossary);
     void SetScheme(TepScheme* scheme);
-    void SetHighlightColour(uint32_t colour) { FHighlightColour = colour; }
+    // Colour (0x00BBGGRR) of the preview's links and heading; the preview
+    // shown takes it at once.
+    void SetHighlightColour(uint32_t colour);
 
     // Shows the window with the query field focused; starts the index build.
     void ShowSearch();
@@ -84,6 +86,9 @@ private:
     TQuranHelper* FQuran = nullptr;
     TGlossaryHelper* FGlossary = nullptr;
     uint32_t FHighlightColour = 8421504;
+    // What the preview shows, to show it again in a new colour.
+    const TSearchHit* FPreviewHit = nullptr;
+    bool FPreviewWhole = false;
 };
 
 // Kind names as the results show them: "Stories", "Documents", "Glossary", "Qur'an".

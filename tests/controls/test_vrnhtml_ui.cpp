@@ -196,3 +196,52 @@ TEST_F(HtmlTest, ALoneLineBreakBetweenBlocksIsOneLineHigh) {
     EXPECT_EQ(view.PlainText(0, view.document()->characterCount()).toStdString(),
               "Heading\n\nStory text.\n\nA verse\n\nMore text.");
 }
+
+// The word under the pointer keeps its apostrophes and hyphens, and nothing
+// around it.
+TEST(WordAt, TakesApostrophesAndHyphensBetweenLetters) {
+    struct {
+        const char16_t* Text;
+        int Position;
+        const char16_t* Word;
+    } cases[] = {
+        {u"Isma'il was", 1, u"Isma'il"},
+        {u"Isma'il was", 6, u"Isma'il"},
+        {u"the Qur\u2019an says", 8, u"Qur\u2019an"},
+        {u"Isra'iliyyat.", 0, u"Isra'iliyyat"},
+        {u"al-Khidr, then", 4, u"al-Khidr"},
+        {u"'Isa' said", 2, u"Isa"},     // quotes around a word are not part of it
+        {u"Nooh - the", 5, u""},        // a dash between words is no word
+        {u"the Ka'bah", 10, u"Ka'bah"}, // just past its end
+        {u"Adam's sons", 2, u"Adam's"},
+        {u"", 0, u""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        SCOPED_TRACE(text.toStdString());
+        const TTextSpan w = WordAt(text, c.Position);
+        EXPECT_EQ(text.mid(w.Start, w.Length), QString::fromUtf16(c.Word));
+    }
+}
+
+// A glossary entry's rule follows its headword with its tag left open; it is
+// drawn under the headword, not below the text that follows.
+TEST_F(HtmlTest, AnOpenRuleIsDrawnWhereItStands) {
+    view.LoadFromString("<FONT FACE=\"Verdana\" SIZE=\"2\">\r\n<B>Isma'il</B>\r\n"
+                        "<HR NOSHADE COLOR=Silver SIZE=1\r\n</FONT>\r\n"
+                        "<B>Alternate Spellings</B><BR>\r\n<I>Ismail</I><BR><BR>\r\n"
+                        "<B>Meaning</B><BR><BR>\r\nThe elder son.\r\n");
+    QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+    int rules = 0;
+    qreal ruleBottom = -1, textTop = -1;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            ++rules;
+            EXPECT_EQ(b.text(), QString()) << "the rule shares its block with text";
+            ruleBottom = layout->blockBoundingRect(b).bottom();
+        }
+        if (b.text().startsWith(QLatin1String("Alternate"))) textTop = layout->blockBoundingRect(b).top();
+    }
+    EXPECT_EQ(rules, 1);
+    EXPECT_GE(textTop, ruleBottom);
+}

@@ -4,12 +4,15 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
 #include "shell/msgdlg_ui.h"
+#include "shell/readernav_ui.h"
 #include "support/edition_fixture.h"
 #include "support/scoped.h"
+#include "support/shipped_edition.h"
 #include "tools/glossarywin_ui.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
@@ -25,9 +28,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -185,6 +191,76 @@ TEST(GlossaryFromStory, DoubleClickOnAStoryWordOpensItsEntry) {
         EXPECT_TRUE(gloss.Browser->toHtml().contains("#808080", Qt::CaseInsensitive));
         SetPageReady(false);
     }
+}
+
+// Every headword that stands as a word in a shipped page opens its own entry
+// on a double click, apostrophes and hyphens included ("Isma'il", "Isra'iliyyat").
+TEST(GlossaryFromStory, EveryHeadwordInAPageOpensItsOwnEntry) {
+    TShippedEditionScope edition;
+    QDir().mkpath(QString(HALVORA_BUILD_DIR) + "/screenshots");
+    TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return 1; }, nullptr});
+    TMainWindowOptions o;
+    o.SelfCheck = std::make_unique<TPassingCheck>();
+    TfrmInit init;
+    TfrmMain w(&init, std::move(o));
+    TfrmGloss gloss(w.Glossary.get(), w.Scheme, &w);
+    w.resize(1000, 720);
+    w.show();
+    w.Glossary->Load();
+    std::set<QString> pending, joined;
+    for (int i = 0; i < w.Glossary->Count(); ++i) {
+        const QString head = FromAnsi(w.Glossary->GetTerm(i).Term);
+        if (head.contains(QLatin1Char(' '))) continue;
+        pending.insert(head);
+        if (head.contains(QLatin1Char('\'')) || head.contains(QLatin1Char('-'))) joined.insert(head);
+    }
+    int opened = 0, openedJoined = 0;
+    for (int index = 0; index <= w.MainDocs->Count() + 29 && !pending.empty(); ++index) {
+        w.SelectTreeIndex(index);
+        QTextDocument* doc = w.Browser->document();
+        for (auto it = pending.begin(); it != pending.end();) {
+            const QString head = *it;
+            QTextCursor at(doc);
+            bool found = false;
+            // A place where the whole word under the pointer is the headword.
+            while (!(at = doc->find(head, at, QTextDocument::FindCaseSensitively)).isNull()) {
+                const QTextBlock block = at.block();
+                const int inBlock = at.selectionStart() - block.position();
+                const TTextSpan word = WordAt(block.text(), inBlock + 1);
+                if (word.Start == inBlock && word.Length == head.size()) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                ++it;
+                continue;
+            }
+            QTextCursor mid(doc);
+            mid.setPosition(at.selectionStart() + static_cast<int>(head.size()) / 2);
+            w.Browser->setTextCursor(mid);
+            w.Browser->ensureCursorVisible();
+            QTest::mouseDClick(w.Browser->viewport(), Qt::LeftButton, {},
+                               w.Browser->cursorRect(mid).center());
+            EXPECT_EQ(gloss.txtTerm->text().toStdString(), head.toStdString())
+                << "clicked in " << w.lblChapter->text().toStdString();
+            ++opened;
+            if (joined.count(head)) ++openedJoined;
+            if (head == QLatin1String("Isma'il")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(
+                    gloss.grab().save(QString(HALVORA_BUILD_DIR) + "/screenshots/glossary-ismail.png"));
+            }
+            it = pending.erase(it);
+        }
+    }
+    EXPECT_GT(opened, 100);
+    EXPECT_GE(openedJoined, 10) << "of " << joined.size() << " headwords with ' or -";
+    // The glossary's text follows the reader's text size.
+    w.Navigation->StepZoom(2);
+    EXPECT_EQ(gloss.Browser->Zoom(), 2);
+    w.Navigation->StepZoom(0);
+    SetPageReady(false);
 }
 
 // The start-up shows the tips as the setting says.

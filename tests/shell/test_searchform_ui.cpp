@@ -6,6 +6,7 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "desktop/dialogs_ui.h"
+#include "desktop/qtstrings_ui.h"
 #include "pages/composer.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
@@ -130,6 +131,34 @@ TEST_F(SearchWindowTest, ResultsAreGroupedByKindWithCounts) {
     ASSERT_NE(hit, nullptr);
     EXPECT_NE(hit->Snippet.find(kHitStart), std::string::npos);
     Shot(*frmSearch, "search_results.png");
+}
+
+// The preview's heading and links take the highlight colour, also when the
+// preferences change it while the window is open; its text follows the
+// reader's text size.
+TEST_F(SearchWindowTest, PreviewFollowsTheHighlightColourAndTheTextSize) {
+    w_->Navigation->ShowSearch();
+    Search("Ismail");
+    QTreeWidgetItem* item = frmSearch->FirstHitItem(TSearchKind::Story);
+    ASSERT_NE(item, nullptr);
+    frmSearch->trvResults->setCurrentItem(item);
+    auto headingColour = [] {
+        QTextCursor c(frmSearch->Preview->document());
+        c.movePosition(QTextCursor::NextCharacter);
+        return c.charFormat().foreground().color();
+    };
+    THVPrefs prefs = w_->AppliedSettings();
+    for (int hl : {1, 3}) {
+        prefs.ColorWordHL = static_cast<uint8_t>(hl);
+        w_->ApplySettings(prefs);
+        const QColor colour = ColorFromRef(HighlightColour(hl));
+        EXPECT_EQ(headingColour(), colour) << hl;
+        EXPECT_EQ(frmSearch->Preview->palette().color(QPalette::Link), colour) << hl;
+    }
+    w_->Navigation->StepZoom(2);
+    EXPECT_EQ(frmSearch->Preview->Zoom(), 2);
+    w_->Navigation->StepZoom(0);
+    EXPECT_EQ(frmSearch->Preview->Zoom(), 0);
 }
 
 TEST_F(SearchWindowTest, StoryAndDocumentHitsOpenTheirPageAtTheHit) {

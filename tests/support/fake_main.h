@@ -21,6 +21,7 @@ struct TFakeMain : TfrmMainBase {
     std::vector<TGoTo> GoTos;
     TProphetsHelper* Stories = nullptr;
     int BroughtToFront = 0;
+    int Size = 0;
 
     void HandleLink(const std::string& link) override { Links.push_back(link); }
     void SetBusyState(uint8_t state) override { BusyStates.push_back(state); }
@@ -30,6 +31,8 @@ struct TFakeMain : TfrmMainBase {
     void ApplySettings(const THVPrefs& r) override { Applied.push_back(r); }
     TProphetsHelper* StoryModule() override { return Stories; }
     void BringToFront() override { ++BroughtToFront; }
+    int TextSize() const override { return Size; }
+    void ChangeTextSize(int step) override { Size = step == 0 ? 0 : Size + step; }
 };
 
 class TScopedMainForm {

@@ -229,4 +229,55 @@ TEST_F(GlossaryWindowTest, LinkColourColoursLinksAndTheShownTitle) {
     EXPECT_EQ(History().size(), 2u); // re-colouring records nothing
 }
 
+// A click on the row the search box highlighted shows it and records it; a
+// click on the entry shown records it again; a new colour changes neither the
+// entry shown nor the search box.
+TEST_F(GlossaryWindowTest, ClicksOnTheListShowAndRecordEvenTheCurrentRow) {
+    w_->ShowLookup();
+    auto click = [this](int row) {
+        QListWidgetItem* item = w_->lbxTerms->item(row);
+        QTest::mouseClick(w_->lbxTerms->viewport(), Qt::LeftButton, {},
+                          w_->lbxTerms->visualItemRect(item).center());
+    };
+    w_->txtTerm->clear();
+    QTest::keyClicks(w_->txtTerm, "ib");
+    ASSERT_EQ(w_->lbxTerms->currentRow(), 1);
+    EXPECT_NE(Page().find("The first man"), std::string::npos);
+    click(1);
+    EXPECT_NE(Page().find("refused to bow"), std::string::npos);
+    EXPECT_EQ(History(), (TStringList{"Adam", "Iblis"}));
+    click(1); // the entry already shown
+    EXPECT_EQ(History(), (TStringList{"Adam", "Iblis", "Iblis"}));
+    click(3); // another row: shown and recorded once
+    EXPECT_EQ(History(), (TStringList{"Adam", "Iblis", "Iblis", "Nooh"}));
+
+    // A highlighted row not yet shown stays unshown while the colour changes.
+    w_->txtTerm->clear();
+    QTest::keyClicks(w_->txtTerm, "ji");
+    ASSERT_EQ(w_->lbxTerms->currentRow(), 2);
+    w_->SetLinkColour(25600);
+    EXPECT_NE(Page().find("prophet of the ark"), std::string::npos);
+    EXPECT_EQ(w_->txtTerm->text(), "ji");
+    EXPECT_EQ(w_->lbxTerms->currentRow(), 2);
+    EXPECT_EQ(History().size(), 4u);
+}
+
+// The text size keys in the glossary change the reader's one text size.
+TEST_F(GlossaryWindowTest, TextSizeKeysChangeTheSharedSize) {
+    w_->ShowLookup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
+    QTest::keyClick(w_->txtTerm, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(w_->txtTerm, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(main_.Size, 2);
+    QTest::keyClick(w_->txtTerm, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(main_.Size, 1);
+    QTest::keyClick(w_->txtTerm, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(main_.Size, 0);
+    // Opened again, the view takes the size the reader chose.
+    main_.Size = 3;
+    w_->hide();
+    w_->show();
+    EXPECT_EQ(w_->Browser->Zoom(), 3);
+}
+
 } // namespace
