@@ -130,7 +130,9 @@ class SelfCheckTest : public VerificationTest {
 protected:
     void SetUp() override {
         VerificationTest::SetUp();
-        dir = std::filesystem::path(HALVORA_BUILD_DIR) / "test-home" / "selfcheck";
+        // CTest runs the tests of this file side by side: a folder each.
+        dir = std::filesystem::path(HALVORA_BUILD_DIR) / "test-home" / "selfcheck" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir);
         // A real program: this test's own file.
         program = (dir / "prog").string();

@@ -51,7 +51,9 @@ std::vector<TLoad> Loads(const std::string& b) {
 class ElfImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(HALVORA_BUILD_DIR) / "test-home" / "elfimage";
+        // CTest runs the tests of this file side by side: a folder each.
+        dir_ = fs::path(HALVORA_BUILD_DIR) / "test-home" / "elfimage" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(dir_);
         prog_ = dir_ / "prog";
         fs::copy_file(ProgramFilePath(), prog_, fs::copy_options::overwrite_existing);
