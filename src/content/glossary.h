@@ -70,11 +70,10 @@ public:
     const std::string FileName;
     std::vector<TGlossaryTerm> Terms;
     bool Loaded = false;
-
-private:
     // Loads unless loaded; a file that cannot be read leaves the look-ups empty.
     bool EnsureLoaded();
 
+private:
     std::string FExpectedSignature;
     std::vector<int> FSkippedLines;
 };
