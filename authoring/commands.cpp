@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
 #include "storage/cipher.h"
 #include "storage/modules.h"
+#include "util/elfimage.h"
 #include "util/fileutils.h"
 
 #include <algorithm>
@@ -33,6 +35,15 @@ int RunSignature(const std::vector<std::string>& args) {
     return 0;
 }
 
+// What the program's self-check compares: the segments it loads, so that the
+// signature holds for the program stripped as well.
+int RunImageSignature(const std::vector<std::string>& args) {
+    std::string sig = LoadedImageSignature(args[0]);
+    if (sig.empty()) throw EPackError("not a readable ELF program: " + args[0]);
+    std::printf("%s\n", sig.c_str());
+    return 0;
+}
+
 int RunEncipher(const std::vector<std::string>& args) {
     std::printf("%s\n", EncipherText(args[1], ParsePackKey(args[0])).c_str());
     return 0;
@@ -45,6 +56,9 @@ int RunDecipher(const std::vector<std::string>& args) {
 
 const TPackCommandRegistration kSignature{
     {"signature", "signature FILE [OFFSET]", "print the file's signature", 1, 2, RunSignature}};
+const TPackCommandRegistration kImageSignature{{"image-signature", "image-signature PROGRAM",
+                                                "print the signature of a program's loaded segments", 1, 1,
+                                                RunImageSignature}};
 const TPackCommandRegistration kEncipher{
     {"encipher", "encipher KEY TEXT", "print TEXT enciphered under KEY", 2, 2, RunEncipher}};
 const TPackCommandRegistration kDecipher{

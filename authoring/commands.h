@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command table of halvora-pack. A command lives in a file of its own in
 // authoring/ and registers itself there with a static TPackCommandRegistration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample edition's own commands: the generated recitation and index files,
 // the source checks and the table of expected signatures.
 #include "commands.h"

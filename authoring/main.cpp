@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // halvora-pack: turns the plain sources of an edition into the module files the
 // reader opens, and reads them back, with the reader's own storage code.
 #include "commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module-writing commands: line files, tree files and resource libraries,
 // and the commands that read them back.
 #include "commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // serve FOLDER [--port N] [--host H]: answers the reader's news requests from
 // FOLDER/news.txt and FOLDER/sites.txt and its recitation requests from
 // FOLDER/Quran_RAM/, for previews and small sites. The replies are static

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quran: the translation module's plain lines from a translation source's JSON
 // file, with that source's corrections applied. A source is data: the build
 // names the JSON file, the key of a verse's text in it and the corrections.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qur'an translation as the build packs it: the verse texts of a source's
 // JSON file, mended by that source's list of corrections.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmarks window over a collection of 100,000 rows on Qt's offscreen
 // platform: opening it, adding one bookmark, sorting by a column and
 // importing 100,000 rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up loading and look-ups on the built sample edition.
 #include "bench_edition.h"
 #include "storage/cipher.h"

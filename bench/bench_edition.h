@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built sample edition's modules, loaded as start-up loads them but
 // without a start-up window.

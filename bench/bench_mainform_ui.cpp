@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform over the built sample edition.
 #include "desktop/dialogs_ui.h"
 #include "shell/initform_ui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recitation table on the built sample edition: what start-up pays for it,
 // and what deciphering every entry would cost instead.
 #include "content/surahs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource look-ups in hostile libraries: the modules are read before their
 // signature is checked, so a crafted file must not stall the start-up.
 #include "platform/pe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-text search over the built sample edition: the first search, which
 // collects the pages' texts and builds the index (target 300 ms), and later
 // searches (target 10 ms).

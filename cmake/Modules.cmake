@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sample edition: halvora-pack turns the plain sources in data/ and the
 # Qur'an translation into the module files of the program folder.
 

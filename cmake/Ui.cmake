@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window layer: Qt 6 Widgets, the control kit, the dialogs and the artwork.
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 find_package(JPEG REQUIRED)
@@ -26,23 +27,12 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
   target_link_libraries(halvora PRIVATE halvora_ui halvora_signatures)
   target_compile_options(halvora PRIVATE ${HALVORA_WARNINGS})
   set_target_properties(halvora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HALVORA_PROGRAM_DIR})
-  # The self-check compares the program file with this signature.
+  # The self-check compares what the program loads with this signature; it
+  # holds for the program stripped as well (the install writes it again from
+  # the program as installed).
   add_custom_command(TARGET halvora POST_BUILD
-    COMMAND sh -c "$<TARGET_FILE:halvora-pack> signature $<TARGET_FILE:halvora> > $<TARGET_FILE:halvora>.sig"
+    COMMAND sh -c "$<TARGET_FILE:halvora-pack> image-signature $<TARGET_FILE:halvora> > $<TARGET_FILE:halvora>.sig"
     VERBATIM)
   add_dependencies(halvora halvora-pack)
-
-  # The program folder goes whole to lib/halvora: the program finds its
-  # modules beside itself. A launcher, a desktop entry and an icon go around it.
-  include(GNUInstallDirs)
-  install(DIRECTORY ${HALVORA_PROGRAM_DIR}/ DESTINATION lib/halvora
-          USE_SOURCE_PERMISSIONS)
-  # The command is a link: the program finds its folder through the link's target.
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
-  file(CREATE_LINK ../lib/halvora/halvora ${CMAKE_BINARY_DIR}/launcher/halvora SYMBOLIC)
-  install(FILES ${CMAKE_BINARY_DIR}/launcher/halvora DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/share/halvora.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/assets/Halvora.png DESTINATION
-          ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME halvora.png)
+  include(cmake/Package.cmake)
 endif()

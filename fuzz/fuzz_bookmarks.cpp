@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be the bookmark collection: it reads as the lines that are
 // bookmarks and a reason for each other line, and never anything else.
 #include "fuzz_target.h"

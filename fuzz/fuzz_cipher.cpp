@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored line is Base64 text deciphered under a numeric key: any text gives
 // the plain bytes or the convert error (a key too large for the key text the
 // overflow error), and never anything else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be a main document: loading never fails, and a damaged file is
 // not valid.
 #include "content/documents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be the glossary: it loads or raises one of the program's
 // errors, and every look-up over what loaded answers.
 #include "content/glossary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any reply header gives one of the status codes.
 #include "fuzz_target.h"
 #include "net/http.h"

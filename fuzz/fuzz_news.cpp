@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any reply from the news server: it is taken whole or it is a busy server,
 // never a half-filled list, and a click on any node of the tree opens only an
 // address the replies gave, or nothing.

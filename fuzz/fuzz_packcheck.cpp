@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "halvora-pack check" over a story source: any text gives a list of problems
 // or none, and never a crash. The data folder holds the story and the
 // edition's translation source; the other sources are missing, which the

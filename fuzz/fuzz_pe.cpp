@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte sequence given to the resource reader must give a clean answer.
 #include "fuzz_target.h"
 #include "platform/resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be the settings file: every read answers, and a write keeps the
 // file readable with the new value in it.
 #include "fuzz_target.h"

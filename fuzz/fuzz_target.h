@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One fuzz target per file. Built for libFuzzer, a target is the program's
 // LLVMFuzzerTestOneInput; built into the unit tests, it is a named function

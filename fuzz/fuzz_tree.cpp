@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file may be a tree data file: it loads or raises one of the program's
 // errors, and what loaded is a tree that writes out again.
 #include "fuzz_target.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file includes across the layers: the model (halvora_core) never
 # includes a window, control or Qt header, and only the shell (its code, its
 # tests and the start-up benchmark) sees the main window's header.

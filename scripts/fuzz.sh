@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ (or $HALVORA_FUZZ_DIR)
 # and runs each for SECONDS (default 60) over a seed corpus made from the
 # sample edition. Anything found is written to build-fuzz/fuzz/findings/TARGET/

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds the program folder build/halvora/ and starts Halvora.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, testing and running Halvora need.
 # Does nothing when they are all present.
 set -euo pipefail
@@ -14,6 +15,7 @@ PACKAGES=(
   desktop-file-utils clang-format
   poppler-utils
   nginx-light
+  dpkg-dev lintian appstream man-db
 )
 # The Qur'an translation data comes from the npm registry.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's artwork into the assets folder given on the command
 // line. Everything is painted from code so the pictures can be remade:
 //   cmake --build BUILD --target artwork
 // The look: near-black grounds, the six scheme colours, silver and gold.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -41,6 +43,22 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 QColor Shade(const QColor& c, double f) {
     return QColor::fromRgbF(qBound(0.0, c.redF() * f, 1.0), qBound(0.0, c.greenF() * f, 1.0),
                             qBound(0.0, c.blueF() * f, 1.0));
+}
+
+// The icons of the desktop's theme keep their transparent corners.
+void SaveWithAlpha(const QImage& img, const QString& name) {
+    if (!img.save(gOut + QLatin1Char('/') + name, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+        std::exit(1);
+    }
+}
+
+void SaveText(const QString& text, const QString& name) {
+    QFile f(gOut + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+        std::exit(1);
+    }
 }
 
 void Save(const QImage& img, const QString& name) {
@@ -423,14 +441,19 @@ QImage Welcome2() {
 }
 
 // The recitation icon: a small speaker with sound arcs, 19 x 16.
-// 64 x 64: the desktop's icon for the program, a gold star on a dark tile.
-QImage AppIcon() {
-    QImage img(64, 64, QImage::Format_ARGB32);
+// The desktop's icon for the program, a gold star on a dark tile, drawn on a
+// 64-unit square and scaled to size x size pixels.
+const QColor kTile(0x14, 0x18, 0x22);
+const QColor kTileEdge(0x80, 0x80, 0x80);
+
+QImage AppIcon(int size = 64) {
+    QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5));
-    p.setBrush(QColor(0x14, 0x18, 0x22));
+    p.scale(size / 64.0, size / 64.0);
+    p.setPen(QPen(kTileEdge, 1.5));
+    p.setBrush(kTile);
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
     QLinearGradient g(0, 8, 0, 56);
     g.setColorAt(0, kGold.lighter(140));
@@ -438,9 +461,42 @@ QImage AppIcon() {
     p.setPen(QPen(kGold.darker(160), 1.2));
     p.setBrush(g);
     p.drawPath(Star(QPointF(32, 32), 24));
-    p.setBrush(QColor(0x14, 0x18, 0x22));
+    p.setBrush(kTile);
     p.drawEllipse(QPointF(32, 32), 9, 9);
     return img;
+}
+
+// The same drawing as a scalable picture, shape for shape.
+QString AppIconSvg() {
+    auto hex = [](const QColor& c) { return c.name(QColor::HexRgb); };
+    const QPainterPath star = Star(QPointF(32, 32), 24);
+    QString d;
+    for (int i = 0; i < star.elementCount(); ++i) {
+        const QPainterPath::Element e = star.elementAt(i);
+        d += QStringLiteral("%1%2,%3 ")
+                 .arg(e.isMoveTo() ? QLatin1Char('M') : QLatin1Char('L'))
+                 .arg(e.x, 0, 'f', 3)
+                 .arg(e.y, 0, 'f', 3);
+    }
+    d += QLatin1Char('Z');
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
+               "  <defs>\n"
+               "    <linearGradient id=\"gold\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"8\" x2=\"0\" "
+               "y2=\"56\">\n"
+               "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
+               "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
+               "    </linearGradient>\n"
+               "  </defs>\n"
+               "  <rect x=\"2\" y=\"2\" width=\"60\" height=\"60\" rx=\"10\" ry=\"10\" fill=\"%3\" "
+               "stroke=\"%4\" "
+               "stroke-width=\"1.5\"/>\n"
+               "  <path d=\"%5\" fill=\"url(#gold)\" stroke=\"%6\" stroke-width=\"1.2\"/>\n"
+               "  <circle cx=\"32\" cy=\"32\" r=\"9\" fill=\"%3\" stroke=\"%6\" stroke-width=\"1.2\"/>\n"
+               "</svg>\n")
+        .arg(hex(kGold.lighter(140)), hex(kGold.darker(130)), hex(kTile), hex(kTileEdge), d,
+             hex(kGold.darker(160)));
 }
 
 QImage AudioIcon() {
@@ -561,6 +617,10 @@ int main(int argc, char** argv) {
     Save(Welcome2(), QStringLiteral("Welcome2.jpg"));
     Save(AudioIcon(), QStringLiteral("Audio.png"));
     Save(AppIcon(), QStringLiteral("Halvora.png"));
+    QDir().mkpath(gOut + QStringLiteral("/icons"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        SaveWithAlpha(AppIcon(size), QStringLiteral("icons/halvora-%1.png").arg(size));
+    SaveText(AppIconSvg(), QStringLiteral("icons/halvora.svg"));
     for (const Scheme& s : kSchemes) {
         Save(Banner(s), QStringLiteral("Banner%1.png").arg(QLatin1String(s.name)));
         Save(Wallpaper(s), QStringLiteral("Wallpaper%1.png").arg(QLatin1String(s.name)));

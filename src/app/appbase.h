@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three base window classes through which lower layers reach the main,
 // start-up and bookmarks windows, and the application-wide references to them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reader's preferences and their file "Halvora.ini".
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the reader reads, beyond the preferences: the page text's zoom and the
 // page and position at exit. Kept in the section "Reading" of "Halvora.ini";

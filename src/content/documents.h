@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Main documents: the stand-alone pages beside the book (introduction,
 // features, distribution and any further "*.dbi" file in the program folder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glossary of Islamic and Arabic terms: "QGloss.dbx", enciphered lines
 // that come in pairs, a term line ("<<T:" headword ">>|<<O:" alternate
@@ -69,11 +70,10 @@ public:
     const std::string FileName;
     std::vector<TGlossaryTerm> Terms;
     bool Loaded = false;
-
-private:
     // Loads unless loaded; a file that cannot be read leaves the look-ups empty.
     bool EnsureLoaded();
 
+private:
     std::string FExpectedSignature;
     std::vector<int> FSkippedLines;
 };

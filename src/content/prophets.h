@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prophets table, their display names and blessings, the records of a
 // loaded story and the location texts that point into a story.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qur'an translation module: a resource library whose resource "QDATA"
 // holds one scrambled line per surah and per verse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glossary window's word spelling query: how a typed word is spelled in
 // the glossary, as the answer the window shows.

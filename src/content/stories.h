@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The story module: the resource library "HVModule.dll" with one enciphered
 // resource per prophet, its page bodies and outlines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qur'an references: the surah table and the text forms of verses and ranges.
 #include <cstdint>

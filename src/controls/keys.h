@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys every window of the program answers the same way: Shift+F10 opens the
 // context menu of the control with the focus (as the Menu key does), F10

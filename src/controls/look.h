@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look every window shares: its named colours, the white heading label,
 // black panels and strips, and connections whose handlers report their own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dark look of the program's menus: white on black, a gray bar under the
 // selected item, silver for disabled items and separators, and a thin stripe

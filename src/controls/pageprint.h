@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page on paper or in a PDF file as the reader sees it: the banner's title
 // and subtitle above it, in print colours (black text on white, the excerpt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Skinned heading strips: a store of bitmaps, a scheme linking it to panels,
 // and the panel that paints a tiled wallpaper (or one face colour) inside a

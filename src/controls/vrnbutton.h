@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's push button: black face, silver caption, a raised frame and
 // a bright caption while the mouse is over it, sunken only while the mouse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTML view of the main and glossary windows: pages loaded from text,
 // pictures supplied by the owner, links reported with their raw text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A report-style list: grid lines, whole-row selection, rows filled from
 // delimited text, sorting by column clicks (numbers as numbers), and a last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tree whose item under the mouse is drawn underlined in its own colour.
 #include <QColor>

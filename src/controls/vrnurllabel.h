@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that opens a web address when clicked, highlighted while the mouse
 // is over it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop around the program: opening addresses and files with the
 // user's applications, the message pump, the busy cursor, and the start-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way every modal dialog, message and file or folder dialog is shown.
 // A program runs them for real; a test installs answers and never needs a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's pictures: the artwork embedded in the program, and JPEG
 // decoding with libjpeg.

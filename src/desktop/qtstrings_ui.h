@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boundary between the model's strings and colours and Qt's: the model
 // keeps Windows-1252 bytes and blue-green-red colour integers.

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/http.h"
 
 #include "util/errors.h"
 #include "util/strutils.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -41,9 +42,37 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded when the first request is made, not with the program: it
+// brings two dozen libraries with it, and the window shows before any
+// request. Its absence fails every request as a connection would.
+struct TCurlApi {
+    CURLcode (*GlobalInit)(long flags);
+    CURL* (*EasyInit)();
+    void (*EasyCleanup)(CURL* handle);
+    CURLcode (*EasySetopt)(CURL* handle, CURLoption option, ...);
+    CURLcode (*EasyPerform)(CURL* handle);
+};
+
+template <typename F> bool Resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const TCurlApi* CurlApi() {
+    static const TCurlApi* const api = []() -> const TCurlApi* {
+        void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static TCurlApi a;
+        if (!Resolve(library, "curl_global_init", a.GlobalInit) ||
+            !Resolve(library, "curl_easy_init", a.EasyInit) ||
+            !Resolve(library, "curl_easy_cleanup", a.EasyCleanup) ||
+            !Resolve(library, "curl_easy_setopt", a.EasySetopt) ||
+            !Resolve(library, "curl_easy_perform", a.EasyPerform) ||
+            a.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &a;
+    }();
+    return api;
 }
 
 } // namespace
@@ -51,8 +80,9 @@ void InitCurlOnce() {
 bool HttpGet(const THttpRequest& request, std::string& body, std::string& header) {
     body.clear();
     header.clear();
-    InitCurlOnce();
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    const TCurlApi* api = CurlApi();
+    if (!api) return false;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(api->EasyInit(), api->EasyCleanup);
     if (!curl) return false;
     CURL* c = curl.get();
     TReply reply{&body, &header};
@@ -60,7 +90,7 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
     // leave a transfer running with the library's defaults: that request fails.
     bool set = true;
     auto option = [&](CURLoption name, auto value) {
-        set = set && curl_easy_setopt(c, name, value) == CURLE_OK;
+        set = set && api->EasySetopt(c, name, value) == CURLE_OK;
     };
     option(CURLOPT_URL, request.URL.c_str());
     // A server setting is a bare host name: no scheme means HTTP, and nothing
@@ -87,7 +117,7 @@ bool HttpGet(const THttpRequest& request, std::string& body, std::string& header
         option(CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.Cancel));
     }
     if (!set) return false;
-    return curl_easy_perform(c) == CURLE_OK && !reply.TooLarge;
+    return api->EasyPerform(c) == CURLE_OK && !reply.TooLarge;
 }
 
 int ProxyPortFromText(const std::string& portText) {

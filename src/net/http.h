@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain HTTP GET for the recitation and news services: blocking, with a
 // whole-request time-out, no redirects followed, and a bounded reply.
@@ -5,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+
+// The HTTP library, loaded by this name when the first request is made.
+inline constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 // The whole request, from connecting to the last byte, must end within this.
 inline constexpr long kHttpTimeOutMs = 2500;

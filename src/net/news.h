@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The news service "Tarnwick Direct": two line-oriented replies from the news
 // server, the project news and a list of internet sites, kept for the news

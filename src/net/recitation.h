@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Remote recitation: the verse file-name table of "QRemoteAud.dbx", the cache
 // folder of downloaded recitation files, and playing a verse by handing its

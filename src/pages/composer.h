@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page composer: every page the main window shows is an HTML text built
 // here, plus the prophets tree's nodes, the banner titles and the link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/navigation.h"
 
 TVrnNavPointer::TVrnNavPointer(int32_t count) : FCount(count) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Back/forward positions: a pointer over a counted range that keeps a pair
 // of buttons enabled exactly when a step in their direction exists, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which page a node of the prophets tree shows, and the captions around it:
 // the welcome root, a main document (nodes -1 to -kMaxDocumentNodes) or a

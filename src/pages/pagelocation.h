@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the reader is: a page of the prophets tree and a character position
 // in it, as a text the page history and the settings file keep.

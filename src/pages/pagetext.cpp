@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/pagetext.h"
 
 #include "content/quran.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text Copy Text takes from a story page: an excerpt's verses as plain
 // text, or a sub-topic's passage between its anchor and the next one's.

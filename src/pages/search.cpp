@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/search.h"
 
 #include "content/documents.h"
@@ -471,7 +472,8 @@ TSearchSources CollectSearchSources(TMainDocManager* docs, TPageComposer* compos
             items.push_back({TSearchKind::Document, i, 0, {}, docs->Items(i).Title, {}, PlainPageText(page)});
         }
     }
-    if (glossary) {
+    // An index made before the start-up has read the glossary reads it itself.
+    if (glossary && glossary->EnsureLoaded()) {
         for (int i = 0; i < glossary->Count(); ++i) {
             TGlossaryTerm t = glossary->GetTerm(i);
             if (Trim(t.Term).empty()) continue;

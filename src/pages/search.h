@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Full-text search over everything the reader can show: the stories by
 // sub-topic, the main documents, the glossary and every Qur'an verse.

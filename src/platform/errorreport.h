@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The general error report, and handlers that report their own failures.
 // The report goes through the message dialog the window layer installs.

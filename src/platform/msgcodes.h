@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers the message dialog and every modal dialog share with the model:
 // message kinds, button sets and modal results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource-only PE images: a bounds-checked reader of the resource directory
 // and the writer that produces the module libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An INI file with the Windows profile semantics: sections and keys compared
 // without regard to ASCII case, every other line kept when a key is written,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource libraries: the module files are resource-only PE DLLs, opened by
 // bare name from the program folder and read with the bounds-checked reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the model asks of the user interface without knowing it: letting
 // pending window messages run, a plain message, the program's message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the reader's own files live: per user, because an installed program
 // folder is read-only. Each folder name ends in "/".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about dialog with its verse quotation, picked at random on every showing.
 #include <QDialog>

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/entry_ui.h"
 
+#include "desktop/dialogs_ui.h"
 #include "desktop/pictures_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
@@ -16,11 +18,45 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 
 #include <cstdio>
+#include <optional>
 
-int RunProgram(TMainWindowOptions options) {
+namespace {
+
+// Where nobody answers: a message is written to the standard error and
+// answered with its default, the verification runs and closes by itself, and
+// any other dialog is closed as soon as it shows.
+TDialogSeam UnattendedSeam() {
+    TDialogSeam seam;
+    seam.Modal = [](QDialog& d) -> std::optional<int> {
+        if (auto* m = dynamic_cast<TfrmMsgDlg*>(&d)) {
+            std::fprintf(stderr, "Halvora: %s\n%s\n", qPrintable(m->lblHeading->text()),
+                         qPrintable(m->lblMessage->text()));
+            return mrOk;
+        }
+        if (auto* b = dynamic_cast<QMessageBox*>(&d)) {
+            std::fprintf(stderr, "Halvora: %s\n", qPrintable(b->text()));
+            return QMessageBox::Ok;
+        }
+        if (dynamic_cast<TfrmVerifydlg*>(&d)) return std::nullopt;
+        std::fprintf(stderr, "Halvora: closed \"%s\" unanswered\n", qPrintable(d.windowTitle()));
+        return mrCancel;
+    };
+    seam.File = [](TFileDialogKind, const TFileDialogRequest&) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    return seam;
+}
+
+} // namespace
+
+int RunProgram(TMainWindowOptions options, bool startupCheck) {
+    // Before any window: a check fails while the main window is created.
+    std::optional<TScopedDialogSeam> unattended;
+    if (startupCheck) unattended.emplace(UnattendedSeam());
     // First, so that every later step can report an error or show progress.
     MsgDlg();
     TfrmInit init;
@@ -41,9 +77,7 @@ int RunProgram(TMainWindowOptions options) {
     TfrmRemoteAudioDlg remoteAudio(&mainForm);
     remoteAudio.SetModule(mainForm.RemoteAudio.get());
 
-    // "--startup-check", for packagers and the install test: the usual start,
-    // ended once it is over; 0 only when the welcome page is showing.
-    if (QApplication::arguments().contains("--startup-check"))
+    if (startupCheck) {
         QObject::connect(&mainForm, &TfrmMain::StartUpFinished, &mainForm, [&mainForm] {
             bool welcome = !THalvoraApplication::TerminateRequested() && mainForm.isVisible() &&
                            mainForm.lblChapter->text() == "Welcome to Halvora";
@@ -51,6 +85,7 @@ int RunProgram(TMainWindowOptions options) {
             std::fflush(stdout);
             QCoreApplication::exit(welcome ? 0 : 1);
         });
+    }
 
     // A failed check during creation ends the program before any page is chosen.
     if (!THalvoraApplication::TerminateRequested()) mainForm.show();

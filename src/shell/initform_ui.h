@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up window: the splash picture with the gauge that the Qur'an
 // module's load drives, shown while the main window loads.

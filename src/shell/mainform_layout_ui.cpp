@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/mainform_layout_ui.h"
 
 #include "app/appbase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's static layout: its regions and components, created and
 // placed, with nothing connected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's outline panes and what the reader does with an outline
 // item: the outline mode, bookmarking it and copying its text.
 #include "shell/mainform_ui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up sequence and the end of its run: creating the
 // modules, loading them at the first showing, the start-up timer's steps,
 // closing, and the session-end question.
@@ -22,6 +23,40 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
+
+#include <functional>
+
+namespace {
+
+// Runs the work once the window is first exposed and its first paint, which
+// the exposure triggers, is done; at once (from the event loop) when the
+// window has no native window yet.
+class TFirstExposure : public QObject {
+public:
+    TFirstExposure(QWidget* window, std::function<void()> work) : QObject(window), FWork(std::move(work)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::move(FWork));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FWork;
+};
+
+void AfterFirstExposure(QWidget* window, std::function<void()> work) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed()) {
+        QTimer::singleShot(0, window, std::move(work));
+        return;
+    }
+    handle->installEventFilter(new TFirstExposure(window, std::move(work)));
+}
+
+} // namespace
 
 void TfrmMain::FormCreate() {
     QApplication::setApplicationName(kAppName);
@@ -96,9 +131,10 @@ void TfrmMain::FormShow() {
     VerificationManager().Register(*Glossary);
     FRegistered.push_back(Glossary.get());
     // The welcome page needs no glossary, and reading it is the longest step
-    // of the start-up: it is read once the window is on screen (a look-up
-    // before then reads it itself). One that cannot be read fails its check.
-    QTimer::singleShot(0, this, [this] {
+    // of the start-up: it is read once the window is on screen and painted (a
+    // look-up before then reads it itself). One that cannot be read fails its
+    // check.
+    AfterFirstExposure(this, [this] {
         if (!Glossary->Loaded) LoadShippedFile([this] { Glossary->Load(); });
         // Start-up derives each line key once; the cache has done its work.
         ClearTextCipherCache();

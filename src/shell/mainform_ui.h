@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the prophets tree on the left, the page and its outline
 // on the right, the menus, the status bar and the start-up sequence.

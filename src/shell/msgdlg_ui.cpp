@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/msgdlg_ui.h"
 
 #include "controls/look.h"
@@ -216,8 +217,11 @@ bool THalvoraApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int THalvoraApplication::Run() {
-    if (gTerminateRequested) return 0;
-    return exec();
+    // The only request to end is a failed check: scripts tell it by the
+    // status, whoever ended the loop.
+    if (gTerminateRequested) return 1;
+    int code = exec();
+    return gTerminateRequested ? 1 : code;
 }
 
 void THalvoraApplication::RequestTerminate() {
@@ -225,7 +229,7 @@ void THalvoraApplication::RequestTerminate() {
     // Queued: the caller carries on, and every running loop ends once it
     // returns. A loop not started yet is caught by Run.
     QMetaObject::invokeMethod(
-        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 bool THalvoraApplication::TerminateRequested() {

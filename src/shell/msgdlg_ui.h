@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one message dialog, and the report of errors nobody caught.
 //
@@ -75,7 +76,8 @@ public:
     // Runs the message loop, unless the program was asked to end already
     // (a failed check during start-up). Program entry uses it for exec().
     static int Run();
-    // Asks the program to end once control returns to the event loop.
+    // Asks the program to end once control returns to the event loop, with
+    // exit status 1 (a failed check is the only caller).
     static void RequestTerminate();
     static bool TerminateRequested();
     // Forgets the request (tests that start the program more than once).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's reading aids: back and forward through the pages and
 // positions visited, the page text's zoom, the last page restored at

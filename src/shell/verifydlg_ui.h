@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The verification dialog ("Anti-Tamper"): runs every registered module's
 // check with a visible tick per module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window goes on the screens there are now: a kept place
 // clamped to them, and a minimum size that never exceeds the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmark file: the reader's collection, its backup and the files it is
 // exported to and imported from share one format. One bookmark per CR LF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reader's collection file, which more than one running copy of the
 // program may change: every change takes the file's lock, is made to the

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/cipher.h"
+
+#include "storage/blowfish.h"
 
 #include "util/errors.h"
 #include "util/strutils.h"
 
 #include <cryptopp/base64.h>
-#include <cryptopp/blowfish.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/ripemd.h>
 
@@ -18,8 +20,8 @@
 #include <vector>
 
 struct TCipherKeyState {
-    CryptoPP::Blowfish::Encryption Enc;
-    CryptoPP::Blowfish::Decryption Dec;
+    // One schedule for both directions: half the work of keying each.
+    TBlowfish Cipher;
     unsigned char IV[8];
 };
 
@@ -79,11 +81,10 @@ std::shared_ptr<const TCipherKeyState> DeriveKey(std::string_view keyText) {
     CryptoPP::RIPEMD256 hash;
     hash.CalculateDigest(k, reinterpret_cast<const CryptoPP::byte*>(keyText.data()), keyText.size());
     auto state = std::make_shared<TCipherKeyState>();
-    state->Enc.SetKey(k, sizeof k);
-    state->Dec.SetKey(k, sizeof k);
+    state->Cipher.SetKey(k, sizeof k);
     unsigned char ones[8];
     std::memset(ones, 0xFF, sizeof ones);
-    state->Enc.ProcessBlock(ones, state->IV);
+    state->Cipher.EncryptBlock(ones, state->IV);
     return state;
 }
 
@@ -186,14 +187,14 @@ std::string TCipherManager::DecodeText(std::string_view base64) {
     for (; i + 8 <= n; i += 8) {
         unsigned char c[8];
         std::memcpy(c, p + i, 8);
-        key_->Dec.ProcessBlock(c, block);
+        key_->Cipher.DecryptBlock(c, block);
         for (int j = 0; j < 8; ++j) {
             p[i + j] = block[j] ^ feedback_[j];
             feedback_[j] = c[j] ^ feedback_[j];
         }
     }
     if (i < n) {
-        key_->Enc.ProcessBlock(feedback_, block);
+        key_->Cipher.EncryptBlock(feedback_, block);
         for (size_t j = 0; i + j < n; ++j)
             p[i + j] ^= block[j];
         for (int j = 0; j < 8; ++j)
@@ -211,12 +212,12 @@ std::string TCipherManager::EncodeText(std::string_view bytes) {
     for (; i + 8 <= n; i += 8) {
         for (int j = 0; j < 8; ++j)
             block[j] = p[i + j] ^ feedback_[j];
-        key_->Enc.ProcessBlock(block, p + i);
+        key_->Cipher.EncryptBlock(block, p + i);
         for (int j = 0; j < 8; ++j)
             feedback_[j] ^= p[i + j];
     }
     if (i < n) {
-        key_->Enc.ProcessBlock(feedback_, block);
+        key_->Cipher.EncryptBlock(feedback_, block);
         for (size_t j = 0; i + j < n; ++j)
             p[i + j] ^= block[j];
         for (int j = 0; j < 8; ++j)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text cipher: every stored line is enciphered under its line index.
 #include <cstdint>
@@ -68,8 +69,9 @@ void ClearTextCipherCache();
 // Entries held, and the memory one entry takes.
 size_t TextCipherCacheSize();
 size_t TextCipherCacheEntryBytes();
-// The most memory the cache may take.
-constexpr size_t kTextCipherCacheBudget = size_t(4) << 20;
+// The most memory the cache may take: about 500 keys (one schedule each),
+// every line key of the stories and documents and most of the glossary's.
+constexpr size_t kTextCipherCacheBudget = size_t(2) << 20;
 struct TTextCipherCacheStats {
     uint64_t Lookups = 0, Hits = 0;
     size_t PeakBytes = 0; // the most the entries took at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/fields.h"
 
 std::string FieldText(std::string_view line, std::string_view startMarker, std::string_view endMarker) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tagged fields: "<<" tag ":" value ">>", several on a line joined by "|".
 // Readers take a field with TextBetween and an end marker that cannot occur

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Module files: splitting stored text into lines and deciphering each line
 // under its index.

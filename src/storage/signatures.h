@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The expected signatures of the shipped module files. The build computes
 // them from the files it packs (library halvora_signatures); the program and

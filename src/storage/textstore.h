@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of titled texts that a form description holds: each item is one
 // string of the property "Storage", its title and its text joined by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tree data files: one node per line, nesting shown by indentation, an
 // optional data text after a TAB; on disk every line is enciphered under its

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/verification.h"
 
+#include "util/elfimage.h"
 #include "util/fileutils.h"
 
 #include <algorithm>
@@ -94,7 +96,7 @@ bool TProgramSelfCheck::Verify() {
     bool ok = ReadFileBytes(FSignatureFile, stored);
     if (ok) {
         stored = Trim(stored);
-        std::string actual = FileSignature(FProgramFile);
+        std::string actual = LoadedImageSignature(FProgramFile);
         ok = !stored.empty() && !actual.empty() && stored == actual;
     }
     if (!ok) FatalVerificationFailure();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Module verification: every module that reads shipped files can check them
 // against their build-time signatures. The registry lists the modules in the
@@ -76,9 +77,11 @@ void FatalVerificationFailure();
 // load ran to its end and no failure has been reported.
 bool LoadShippedFile(const std::function<void()>& load);
 
-// The program's own file against the signature the build wrote beside it
-// (the program file name + ".sig"). A missing or unreadable signature file,
-// or a program file whose signature differs, fails the check.
+// The program's own file against the signature the build and the install
+// wrote beside it (the program file name + ".sig"). The signature covers what
+// the program loads (LoadedImageSignature), so a stripped program still
+// passes. A missing or unreadable signature file, a file that is not a
+// program, or one whose code or data differ, fails the check.
 class TProgramSelfCheck : public TVerifiableObject {
 public:
     explicit TProgramSelfCheck(std::string programFile, std::string signatureFile = {});

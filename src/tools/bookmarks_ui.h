@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmarks window: the reader's collection of sub-topics, Qur'an
 // excerpts and glossary terms, kept in "HVBookmarks.dbx" in the per-user data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glossary window: every headword on the left, the chosen entry on the
 // right, back and forward over the entries shown, a bookmark button and the

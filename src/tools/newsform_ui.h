@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The news window "Tarnwick Direct": the project news and internet sites in a
 // tree, fetched on "Update", every five minutes, and at start-up when asked.

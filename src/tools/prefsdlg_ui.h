@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preferences dialog: three start-up options and two colours, the
 // colour scheme (wallpaper of the scheme panels) and the text highlight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remote recitation settings: on or off, the recitation server and the
 // folder of downloaded recitation files.

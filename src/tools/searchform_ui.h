@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search window: a query field, the results grouped by kind with their
 // counts and snippets, and a preview of the selected result. Enter or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tips dialog: one "Did you know?" tip at a time, Prev and Next, and the
 // check box that switches the tips at start-up off.

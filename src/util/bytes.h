@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian integers in byte buffers: the layout of the PE and ELF
 // files the program reads and writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error kinds the system raises. Expected failures are results; these are
 // the unexpected ones, and every one of them carries its user-facing message.

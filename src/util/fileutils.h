@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File and system facts: the program folder, the version class, folders,
 // listings and the file signature.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Free functions over 8-bit strings (one byte per character, Windows-1252).
 // Case-insensitive comparisons fold only the ASCII letters; trimming removes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/prefs.h"
 #include "app/readingstate.h"
 #include "pages/pagelocation.h"

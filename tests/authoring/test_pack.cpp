@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // halvora-pack, run as the author runs it, checked with the reader's own code.
 #include "content/surahs.h"
 #include "platform/pe.h"

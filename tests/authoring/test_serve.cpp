@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "halvora-pack serve" over a folder written by the test, asked over loopback,
 // also as a hostile client would.
 #include "net/http.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample edition as the build ships it: every module of the program
 // folder passes its own check and reads back whole, and the sources meet the
 // edition's minimums.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word spelling query over a small glossary file.
 #include "content/glossary.h"
 #include "content/spelling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/appbase.h"
 #include "content/stories.h"
 #include "support/edition_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the control kit and the artwork into PNG files in the build folder
 // ("gallery.png", "artwork.png"), for a person to look at; the checks make
 // sure every piece actually drew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/desktop_ui.h"
 #include "desktop/dialogs_ui.h"
 

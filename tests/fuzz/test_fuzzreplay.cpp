@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz targets, built into the unit tests: each runs over the inputs it
 // once failed on (fuzz/regressions/TARGET/), so a fixed fault stays fixed in
 // the normal and the sanitizer builds.

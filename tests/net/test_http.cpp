@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP client against a server on 127.0.0.1 started by each test.
 #include "net/http.h"
 #include "support/loopback_server.h"
 #include "util/errors.h"
+#include "util/fileutils.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,24 @@ TEST(HttpDownloadTest, AClosedPortCannotConnect) {
                            header),
               hsConnectFailed);
     EXPECT_TRUE(header.empty());
+}
+
+bool CurlLoaded() {
+    std::string maps;
+    EXPECT_TRUE(ReadFileBytes("/proc/self/maps", maps));
+    return maps.find("libcurl") != std::string::npos;
+}
+
+// Each test runs in a process of its own: this one sees the library come in.
+TEST(HttpDownloadTest, TheHttpLibraryComesWithTheFirstRequest) {
+    EXPECT_FALSE(CurlLoaded()) << "libcurl is linked into the program";
+    TLoopbackServer server([](const std::string&) {
+        return TLoopbackServer::TReply{TLoopbackServer::Reply(200, "OK", "news")};
+    });
+    std::string body, header;
+    EXPECT_EQ(HttpDownload(server.Address(), "/n", "", "", body, header), hsOK);
+    EXPECT_EQ(body, "news");
+    EXPECT_TRUE(CurlLoaded());
 }
 
 TEST(HttpDownloadTest, PathGetsItsLeadingSlashAndAnEmptyPathIsARangeError) {

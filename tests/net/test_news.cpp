@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The news manager against replies from a server on 127.0.0.1 started by the test.
 #include "net/news.h"
 #include "platform/uihooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped nginx configuration over a folder written by the test: nginx
 // runs as a child on a loopback port, and the reader's news manager and
 // recitation module ask it as they would ask "halvora-pack serve".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recitation module over a table written by the test, downloading from a
 // server on 127.0.0.1 started by the test.
 #include "net/http.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pe.h"
 #include "platform/resources.h"
 #include "support/scoped.h"

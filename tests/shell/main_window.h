@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window over the shipped edition, as the program builds it, with a
 // self-check that passes; shown at the given size, the start-up timer stopped

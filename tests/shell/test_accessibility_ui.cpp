@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader meets in every window, read through Qt's
 // accessibility interface: a name for every tree, list, edit, page, radio
 // button and colour swatch, and a page's text without layout marks.

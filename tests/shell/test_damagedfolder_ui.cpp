@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program over a copy of the program folder the build laid out.
 // Every shipped file deleted, cut short, with one byte changed, or with a
 // character that is not Base64 inside a stored line must end the program with
@@ -12,6 +13,7 @@
 #include "shell/verifydlg_ui.h"
 #include "storage/modules.h"
 #include "storage/verification.h"
+#include "util/bytes.h"
 #include "util/fileutils.h"
 
 #include <QApplication>
@@ -67,6 +69,21 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The program's code: the file bytes of its first executable loadable
+// segment. Damage elsewhere (symbols, debug information) is what a strip
+// removes anyway, and the program runs the same without it.
+std::pair<size_t, size_t> ProgramCodeRange(const std::string& bytes) {
+    auto le64 = [&](size_t off) { return GetLE32(bytes, off) | uint64_t{GetLE32(bytes, off + 4)} << 32; };
+    const size_t phoff = le64(0x20), phentsize = GetLE16(bytes, 0x36), phnum = GetLE16(bytes, 0x38);
+    for (size_t i = 0; i < phnum; ++i) {
+        const size_t e = phoff + i * phentsize;
+        const bool load = GetLE32(bytes, e) == 1, executable = GetLE32(bytes, e + 4) & 1;
+        if (load && executable) return {le64(e + 8), le64(e + 32)};
+    }
+    ADD_FAILURE() << "no code segment";
+    return {0, bytes.size()};
+}
+
 // Where the stored lines of a file lie: a module library's first resource of
 // its line type, or the whole file for a line file.
 std::pair<size_t, size_t> StoredLinesRange(const std::string& name, const std::string& bytes) {
@@ -80,11 +97,12 @@ std::pair<size_t, size_t> StoredLinesRange(const std::string& name, const std::s
     };
     if (name == "HVModule.dll") return resource("HV15", "HVDATA");
     if (name == "DAZaruro2.dll") return resource("QDATA", "QDATA");
+    if (name == "halvora") return ProgramCodeRange(bytes);
     return {0, bytes.size()};
 }
 
 // A character that is not Base64 in the middle of a stored line half-way
-// through the stored text; for the program file, its middle byte.
+// through the stored text; for the program file, the middle byte of its code.
 void PutInvalidCharacter(const std::string& name, std::string& bytes) {
     auto [from, size] = StoredLinesRange(name, bytes);
     size_t pos = from + size / 2;
@@ -110,13 +128,16 @@ void Damage(const fs::path& file, TDamage d) {
     }
     std::string bytes = ReadAll(file);
     ASSERT_GT(bytes.size(), 2u);
+    // The program: its code, wherever the build put the debug information.
+    auto [from, size] =
+        name == "halvora" ? ProgramCodeRange(bytes) : std::pair<size_t, size_t>{0, bytes.size()};
     switch (d) {
     case TDamage::Truncated:
-        bytes.resize(bytes.size() / 2);
+        bytes.resize(from + size / 2);
         break;
     case TDamage::ByteChanged: {
         // A letter for a letter: inside a stored line it is still Base64.
-        char& b = bytes[bytes.size() / 2];
+        char& b = bytes[from + size / 2];
         b = b == 'A' ? 'B' : 'A';
         break;
     }
@@ -274,7 +295,8 @@ TEST_P(DamagedFileTest, OneVerificationFailureThenTheEnd) {
     EXPECT_EQ(run.Headings, std::vector<std::string>{"Verification Failed!"});
     EXPECT_TRUE(run.TerminateRequested);
     EXPECT_FALSE(run.TimedOut);
-    EXPECT_EQ(run.ExitCode, 0);
+    // Scripts and package tests tell a failed check by the exit status.
+    EXPECT_EQ(run.ExitCode, 1);
     // The start-up never finished in a passed verification.
     EXPECT_NE(run.VerifyStatus, "Verification Complete - Passed.");
 }

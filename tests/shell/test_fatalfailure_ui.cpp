@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fatal verification failure as the program sees it: the severe message,
 // then the end of the event loop. It ends every loop of this process, so it
 // lives in a test program of its own.
@@ -53,11 +54,12 @@ TEST(FatalFailure, SevereMessageOnceThenTheLoopEnds) {
     });
     QElapsedTimer clock;
     clock.start();
-    loop.exec();
+    EXPECT_EQ(loop.exec(), 1);
     EXPECT_FALSE(timedOut);
     EXPECT_LT(clock.elapsed(), 3000);
-    // A program asked to end before its loop starts does not start it.
-    EXPECT_EQ(THalvoraApplication::Run(), 0);
+    // A program asked to end before its loop starts does not start it, and
+    // its exit status tells that it failed.
+    EXPECT_EQ(THalvoraApplication::Run(), 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// "cmake --install" into a temporary prefix: a valid desktop entry, and the
-// installed program starts from the read-only prefix to its welcome page, its
-// own check passing, with the reader's files in the per-user folders.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "cmake --install --strip" into a temporary prefix: a valid desktop entry,
+// and the installed program, stripped, starts from the read-only prefix to its
+// welcome page on a fresh profile, its own check passing, with the reader's
+// files in the per-user folders. Its command line answers without a window.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -49,8 +51,9 @@ protected:
         prefix_ = home_ + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         Clean();
         std::string out;
-        ASSERT_EQ(Shell("cmake --install " + Quote(HALVORA_BUILD_DIR) + " --prefix " + Quote(prefix_), out),
-                  0)
+        ASSERT_EQ(
+            Shell("cmake --install " + Quote(HALVORA_BUILD_DIR) + " --strip --prefix " + Quote(prefix_), out),
+            0)
             << out;
     }
     void TearDown() override { Clean(); }
@@ -70,13 +73,28 @@ TEST_F(InstallTest, DesktopEntryIsValid) {
     EXPECT_TRUE(fs::exists(prefix_ + "/share/icons/hicolor/64x64/apps/halvora.png"));
 }
 
-TEST_F(InstallTest, InstalledProgramStartsFromAReadOnlyPrefix) {
-    // The start-up dialogs would wait for an answer nobody gives.
-    std::string config = std::getenv("XDG_CONFIG_HOME");
-    fs::create_directories(config);
-    std::ofstream(config + "/Halvora.ini") << "[General]\nStartUpTips=0\nNewsOnStart=0\n";
+TEST_F(InstallTest, TheWholeProgramFolderIsInstalled) {
+    // A file the build adds to the program folder must be added to the install too.
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(HALVORA_PROGRAM_DIR)) {
+        EXPECT_TRUE(fs::exists(prefix_ + "/lib/halvora/" + e.path().filename().string())) << e.path();
+        ++files;
+    }
+    EXPECT_GT(files, 8u);
+    EXPECT_EQ(fs::read_symlink(prefix_ + "/bin/halvora"), "../lib/halvora/halvora");
+}
 
+TEST_F(InstallTest, InstalledProgramIsStrippedAndStartsFromAReadOnlyPrefix) {
     std::string out;
+    const std::string program = prefix_ + "/lib/halvora/halvora";
+    ASSERT_EQ(Shell("readelf -S " + Quote(program), out), 0) << out;
+    EXPECT_EQ(out.find(".symtab"), std::string::npos) << "the installed program keeps its symbols";
+    EXPECT_EQ(out.find(".debug_info"), std::string::npos)
+        << "the installed program keeps its debug information";
+
+    // A fresh profile: the tips would ask for a reader; --startup-check never waits.
+    std::string config = std::getenv("XDG_CONFIG_HOME");
+    fs::remove(config + "/Halvora.ini");
     ASSERT_EQ(Shell("chmod -R a-w " + Quote(prefix_), out), 0) << out;
     auto before = Snapshot(prefix_);
     ASSERT_GT(before.size(), 8u);
@@ -89,6 +107,34 @@ TEST_F(InstallTest, InstalledProgramStartsFromAReadOnlyPrefix) {
     EXPECT_NE(out.find("Halvora: welcome page shown"), std::string::npos) << out;
     // Nothing is written into the program's folders (as root the modes do not stop it).
     EXPECT_EQ(Snapshot(prefix_), before);
+}
+
+TEST_F(InstallTest, StartupCheckReportsAFailedCheckWithoutWaiting) {
+    // The first check fails while the main window is being made.
+    ASSERT_TRUE(fs::remove(prefix_ + "/lib/halvora/Introduction.dbi"));
+    std::string out;
+    int rc = Shell("cd / && QT_QPA_PLATFORM=offscreen timeout 60 " + Quote(prefix_ + "/bin/halvora") +
+                       " --startup-check",
+                   out);
+    EXPECT_EQ(rc, 1) << out;
+    size_t first = out.find("Verification Failed!");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("Verification Failed!", first + 1), std::string::npos) << out;
+}
+
+TEST_F(InstallTest, CommandLineAnswersWithoutAWindow) {
+    // No display of any kind: a window could not open.
+    const std::string halvora =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quote(prefix_ + "/bin/halvora");
+    std::string out;
+    EXPECT_EQ(Shell(halvora + " --version", out), 0) << out;
+    EXPECT_EQ(out, "Halvora 1.5\npackage version 1.5-1\n");
+    EXPECT_EQ(Shell(halvora + " --help", out), 0) << out;
+    EXPECT_NE(out.find("--startup-check"), std::string::npos) << out;
+    EXPECT_EQ(
+        Shell("QT_QPA_PLATFORM=offscreen " + Quote(prefix_ + "/bin/halvora") + " --no-such-option", out), 2)
+        << out;
+    EXPECT_NE(out.find("unknown option \"--no-such-option\""), std::string::npos) << out;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys a reader uses without the mouse, over the shipped edition: Escape
 // closes the tool windows, Shift+F10 opens a context menu, Ctrl+Home and
 // Ctrl+End move the page, F10 enters the menu bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Limit the line length": story lines of about 75 characters, centred, on a
 // wide window; the whole width when it is off.
 #include "app/prefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over the sample edition the build shipped, rendered to
 // PNG files under build/screenshots/ for people to look at.
 #include "controls/vrnhtml.h"

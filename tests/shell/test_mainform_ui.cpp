@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window over a small edition built by the test.
 #include "content/documents.h"
 #include "content/glossary.h"
@@ -192,7 +193,10 @@ TEST_F(MainFormTest, GlossaryIsReadAfterTheWelcomePage) {
     auto w = Start();
     EXPECT_EQ(w->lblChapter->text(), "Welcome to Halvora");
     EXPECT_FALSE(w->Glossary->Loaded);
-    QCoreApplication::processEvents();
+    // Once the window is on screen and painted.
+    for (int i = 0; i < 100 && !w->Glossary->Loaded; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(w->windowHandle()->isExposed());
     ASSERT_TRUE(w->Glossary->Loaded);
     EXPECT_EQ(TextCipherCacheSize(), 0u);
     TGlossaryHelper direct(folder_.Path() + "QGloss.dbx", options_.GlossarySignature);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of the shipped edition is drawn whole: wherever the reader
 // scrolls or jumps to, each block of the page has been laid out, and the view
 // shows exactly what a fresh layout of the same page shows.

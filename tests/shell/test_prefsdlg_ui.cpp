@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences dialog over the main window of the shipped edition: the
 // preview in every window, Cancel, Defaults and OK, a stored value that
 // matches no colour; and the menu items and page links of the reader tools.

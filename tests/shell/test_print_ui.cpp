@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A story exported as PDF: its banner title first, every heading in order,
 // page numbers and the title in the footers, no layout characters; read back
 // with pdftotext, the first page drawn with pdftoppm for people to look at.

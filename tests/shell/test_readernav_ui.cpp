@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Back and forward, zoom and the last page over the shipped sample edition.
 #include "app/prefs.h"
 #include "app/readingstate.h"

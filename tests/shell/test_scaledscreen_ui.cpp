@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a 1280 by 800 screen at 150 % and 200 % scaling: it fits
 // the screen and every control lies on it. Each scale runs in a process of its
 // own (the scale is fixed when the application starts): this file's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search window over the shipped sample edition: results of each kind
 // opening the right page at the hit, and renders under build/screenshots/.
 #include "app/prefs.h"

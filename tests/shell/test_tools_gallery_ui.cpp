@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader tools over the shipped edition, rendered to PNG files under
 // build/screenshots/ in a dark (Blue) and a light (Silver) scheme.
 #include "controls/vrnbutton.h"

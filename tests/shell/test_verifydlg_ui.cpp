@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"
 #include "platform/uihooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/cipher.h"
 #include "util/errors.h"
 
@@ -81,8 +82,8 @@ TEST(Cipher, CacheGivesSameResultsAndStaysBounded) {
 // the cache within its memory, and the next file still finds the keys the
 // two share: those of its first lines.
 TEST(Cipher, CacheIsBoundedByMemoryAndKeepsHitting) {
-    // The estimate of an entry holds both key schedules, so the bound is real.
-    EXPECT_GE(TextCipherCacheEntryBytes(), 2 * (18 + 4 * 256) * sizeof(uint32_t));
+    // The estimate of an entry holds its key schedule, so the bound is real.
+    EXPECT_GE(TextCipherCacheEntryBytes(), (18 + 4 * 256) * sizeof(uint32_t));
     ClearTextCipherCache();
     SetTextCipherCacheEnabled(true);
     ResetTextCipherCacheStats();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text store: items, the stored string-list form with its separator.
 #include "storage/textstore.h"
 

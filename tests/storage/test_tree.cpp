@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "storage/tree.h"

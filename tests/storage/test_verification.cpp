@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/verification.h"
+#include "util/elfimage.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 
@@ -128,26 +130,42 @@ class SelfCheckTest : public VerificationTest {
 protected:
     void SetUp() override {
         VerificationTest::SetUp();
-        dir = std::filesystem::path(HALVORA_BUILD_DIR) / "test-home" / "selfcheck";
+        // CTest runs the tests of this file side by side: a folder each.
+        dir = std::filesystem::path(HALVORA_BUILD_DIR) / "test-home" / "selfcheck" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir);
+        // A real program: this test's own file.
         program = (dir / "prog").string();
-        std::ofstream(program, std::ios::binary) << "program bytes";
+        std::filesystem::copy_file(TProgramSelfCheck::RunningProgramFile(), program,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
+    void Sign() { std::ofstream(program + ".sig") << LoadedImageSignature(program) << "\n"; }
     std::filesystem::path dir;
     std::string program;
 };
 
 TEST_F(SelfCheckTest, PassesAgainstTheSignatureBesideIt) {
-    std::ofstream(program + ".sig") << FileSignature(program) << "\n";
+    Sign();
     TProgramSelfCheck check(program);
     EXPECT_TRUE(check.Verify());
     EXPECT_FALSE(FailureShown());
     EXPECT_FALSE(check.GetName().empty());
+    // Bytes the program never loads (a strip takes such away) change nothing.
+    std::ofstream(program, std::ios::binary | std::ios::app) << "not loaded";
+    EXPECT_TRUE(check.Verify());
+    EXPECT_FALSE(FailureShown());
 }
 
-TEST_F(SelfCheckTest, TamperedOrUnsignedProgramFails) {
-    std::ofstream(program + ".sig") << FileSignature(program);
-    std::ofstream(program, std::ios::binary | std::ios::app) << "patched";
+TEST_F(SelfCheckTest, TamperedUnsignedOrNoProgramFails) {
+    Sign();
+    {
+        // The entry point moved: a change to what runs.
+        std::fstream f(program, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekg(0x18);
+        const char b = static_cast<char>(f.get() ^ 0x01);
+        f.seekp(0x18);
+        f.put(b);
+    }
     TProgramSelfCheck tampered(program);
     EXPECT_FALSE(tampered.Verify());
     EXPECT_EQ(rec.shown.size(), 1u);
@@ -156,6 +174,14 @@ TEST_F(SelfCheckTest, TamperedOrUnsignedProgramFails) {
     TProgramSelfCheck unsigned_(program, (dir / "missing.sig").string());
     EXPECT_FALSE(unsigned_.Verify());
     EXPECT_EQ(rec.shown.size(), 2u);
+
+    // A file that is not a program has no signature to match, not even an empty one.
+    ResetFailureShown();
+    std::ofstream(program, std::ios::binary | std::ios::trunc) << "program bytes";
+    std::ofstream(program + ".sig") << "\n";
+    TProgramSelfCheck notAProgram(program);
+    EXPECT_FALSE(notAProgram.Verify());
+    EXPECT_EQ(rec.shown.size(), 3u);
 }
 
 TEST(SelfCheck, RunningProgramFileIsThisTest) {

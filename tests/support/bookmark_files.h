@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bookmark files for the tests: a folder of their own, a file's bytes, and a
 // file made of plain records, line k enciphered under key k.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real processes for the tests of what two running copies of the program, or
 // a read that might hang, do.

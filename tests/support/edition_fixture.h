@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small module files built by the tests with the project's own code, in a
 // temporary program folder, and a recorder for the fatal verification failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window for tests of the windows around it: it records what they ask
 // of it. TScopedMainForm makes it the application's main window for a scope.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small HTTP server for tests on 127.0.0.1 with an ephemeral port. It answers
 // one connection at a time with the raw reply its handler returns, so a test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "halvora-pack serve FOLDER --port 0" run as a child process for the length
 // of a test, on 127.0.0.1 with the port the tool reports.

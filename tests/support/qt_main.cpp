@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the window-layer tests: one application object for the whole
 // run, on the offscreen platform unless told otherwise.
 #include "desktop/pictures_ui.h"

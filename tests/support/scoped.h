@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scoped changes to what the program reads from its surroundings: the
 // per-user folders, the program folder and the window layer's hooks. Each

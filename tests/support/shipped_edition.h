@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shipped edition of this build as the program folder, for tests that
 // start the main window over it. Verification reports nothing, the settings

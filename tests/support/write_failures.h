@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes that fail as they do for a reader: a folder that cannot be written
 // (even when the tests run as root) and a full disk.

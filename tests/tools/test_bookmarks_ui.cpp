@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmarks window over real files in the per-user data folder, with the
 // story module of a small edition for the bookmarks it adds and opens.
 #include "tools/bookmarks_ui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glossary window over a small glossary file, and double-clicking a
 // story word in the main window over the shipped edition.
 #include "app/appbase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The news window against servers on 127.0.0.1: one started by the test, and
 // halvora-pack serve over the sample folder the project ships.
 #include "controls/vrnbutton.h"

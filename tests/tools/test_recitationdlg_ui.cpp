@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recitation settings dialog, answered through the dialog seam.
 #include "controls/vrnbutton.h"
 #include "desktop/dialogs_ui.h"

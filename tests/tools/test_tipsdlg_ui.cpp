@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tips dialog: its stored tips, Prev and Next, the shuffle, the check
 // box, and the start-up timer showing it only when asked.
 #include "app/prefs.h"
