@@ -74,7 +74,7 @@ class NginxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         nginx_ = FindNginx();
-        if (nginx_.empty()) GTEST_SKIP() << "nginx is not installed (scripts/setup.sh installs nginx-light)";
+        ASSERT_FALSE(nginx_.empty()) << "nginx is not installed (scripts/setup.sh installs nginx-light)";
         char tmpl[] = "/tmp/hvnginxXXXXXX";
         root_ = mkdtemp(tmpl);
         // nginx started by root serves as an unprivileged user: it must be able to read.

@@ -33,7 +33,8 @@ QString PdfText(const QString& pdf) {
 }
 
 TEST(PrintPage, AStoryAsPdfHoldsItsHeadingsInOrderWithFooters) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
+        << "pdftotext is not installed (scripts/setup.sh installs poppler-utils)";
     TShippedEditionScope edition;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

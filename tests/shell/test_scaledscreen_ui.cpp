@@ -2,7 +2,7 @@
 // The main window on a 1280 by 800 screen at 150 % and 200 % scaling: it fits
 // the screen and every control lies on it. Each scale runs in a process of its
 // own (the scale is fixed when the application starts): this file's own
-// program, asked for the one test that measures.
+// program, asked for the measuring test, which is disabled for a plain run.
 #include "desktop/dialogs_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_ui.h"
@@ -25,9 +25,9 @@ namespace {
 // Set in the measuring process: the scale it runs at.
 const char* const kScaleVariable = "HALVORA_TEST_SCALE";
 
-TEST(ScaledScreen, EveryControlOfTheMainWindowLiesOnTheScreen) {
+TEST(ScaledScreen, DISABLED_EveryControlOfTheMainWindowLiesOnTheScreen) {
     const char* scale = std::getenv(kScaleVariable);
-    if (!scale) GTEST_SKIP() << "run by ScaledScreen.FitsAtOneAndAHalfAndTwice";
+    ASSERT_NE(scale, nullptr) << "run by ScaledScreen.FitsAtOneAndAHalfAndTwice with the screen it sets up";
     TShippedEditionScope edition;
     TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return 1; }, nullptr});
     TMainWindowOptions o;
@@ -61,7 +61,6 @@ TEST(ScaledScreen, EveryControlOfTheMainWindowLiesOnTheScreen) {
 }
 
 TEST(ScaledScreen, FitsAtOneAndAHalfAndTwice) {
-    if (std::getenv(kScaleVariable)) GTEST_SKIP() << "the measuring process";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString config = dir.filePath("screen.json");
@@ -80,7 +79,8 @@ TEST(ScaledScreen, FitsAtOneAndAHalfAndTwice) {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ScaledScreen.EveryControlOfTheMainWindowLiesOnTheScreen"});
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=ScaledScreen.DISABLED_EveryControlOfTheMainWindowLiesOnTheScreen"});
         ASSERT_TRUE(p.waitForFinished(120000));
         const QString out = QString::fromLocal8Bit(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
