@@ -75,17 +75,27 @@ TKeyCache& Cache() {
     return cache;
 }
 
-std::shared_ptr<const TCipherKeyState> DeriveKey(std::string_view keyText) {
-    ++gKeysDerived;
-    unsigned char k[CryptoPP::RIPEMD256::DIGESTSIZE];
+// Derives count keys at once; their Blowfish schedules are keyed together.
+std::vector<std::shared_ptr<TCipherKeyState>> DeriveKeys(const std::string* keyTexts, size_t count) {
+    constexpr size_t kDigest = CryptoPP::RIPEMD256::DIGESTSIZE;
+    std::vector<std::shared_ptr<TCipherKeyState>> states(count);
+    std::vector<unsigned char> digests(count * kDigest);
+    std::vector<TBlowfish*> fish(count);
+    std::vector<const unsigned char*> keys(count);
     CryptoPP::RIPEMD256 hash;
-    hash.CalculateDigest(k, reinterpret_cast<const CryptoPP::byte*>(keyText.data()), keyText.size());
-    auto state = std::make_shared<TCipherKeyState>();
-    state->Cipher.SetKey(k, sizeof k);
+    for (size_t i = 0; i < count; ++i) {
+        hash.CalculateDigest(&digests[i * kDigest],
+                             reinterpret_cast<const CryptoPP::byte*>(keyTexts[i].data()), keyTexts[i].size());
+        states[i] = std::make_shared<TCipherKeyState>();
+        fish[i] = &states[i]->Cipher;
+        keys[i] = &digests[i * kDigest];
+    }
+    TBlowfish::SetKeys(fish.data(), keys.data(), kDigest, count);
     unsigned char ones[8];
     std::memset(ones, 0xFF, sizeof ones);
-    state->Cipher.EncryptBlock(ones, state->IV);
-    return state;
+    for (auto& state : states)
+        state->Cipher.EncryptBlock(ones, state->IV);
+    return states;
 }
 
 // Formats the template's single integer placeholder the way the data files
@@ -121,26 +131,62 @@ TCipherManager& SharedCipher() {
     return *gShared;
 }
 
+bool KeyInRange(int64_t key) {
+    const int64_t product = key * 786;
+    return product <= INT32_MAX && product >= INT32_MIN;
+}
+
+std::string KeyText(int32_t key) {
+    return FormatKeyText(gKeyTemplate, static_cast<int32_t>(static_cast<int64_t>(key) * 786));
+}
+
+} // namespace
+
+// A key for the cipher. Lines are mostly read in order, so once a few keys
+// have come in order the next ones are derived together, which costs far
+// less a key than deriving each alone.
+std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key) {
+    const bool inOrder = key == cipher.lastKey_ + 1;
+    cipher.run_ = inOrder ? cipher.run_ + 1 : 0;
+    cipher.lastKey_ = key;
+    const int64_t at = int64_t{key} - cipher.aheadFirst_;
+    if (at >= 0 && at < static_cast<int64_t>(cipher.ahead_.size()) &&
+        cipher.ahead_[static_cast<size_t>(at)]) {
+        ++gKeysDerived;
+        return std::move(cipher.ahead_[static_cast<size_t>(at)]);
+    }
+    cipher.ahead_.clear();
+    const int32_t together = cipher.run_ >= 8 ? 8 : cipher.run_ >= 4 ? 4 : cipher.run_ >= 1 ? 2 : 1;
+    std::vector<std::string> texts;
+    for (int32_t k = key; k < key + together && KeyInRange(k); ++k)
+        texts.push_back(KeyText(k));
+    auto states = DeriveKeys(texts.data(), texts.size());
+    ++gKeysDerived;
+    cipher.aheadFirst_ = key;
+    cipher.ahead_.assign(states.begin(), states.end());
+    return std::move(cipher.ahead_[0]);
+}
+
+namespace {
+
 // Key set-up for one call: the overflow check, the key text, the key.
 void SetUpKey(TCipherManager& cipher, int32_t key) {
-    int64_t product = static_cast<int64_t>(key) * 786;
-    if (product > INT32_MAX || product < INT32_MIN) throw EIntOverflow();
+    if (!KeyInRange(key)) throw EIntOverflow();
     if (gCacheEnabled) {
         if (auto cached = Cache().Find(key)) {
             cipher.UseKey(std::move(cached));
             return;
         }
     }
-    auto state = DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product)));
+    auto state = DeriveKeyInOrder(cipher, key);
     if (gCacheEnabled) Cache().Put(key, state);
     cipher.UseKey(std::move(state));
 }
 
 // A key derived afresh, touching nothing shared but the template.
 void SetUpOwnKey(TCipherManager& cipher, int32_t key) {
-    int64_t product = static_cast<int64_t>(key) * 786;
-    if (product > INT32_MAX || product < INT32_MIN) throw EIntOverflow();
-    cipher.UseKey(DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product))));
+    if (!KeyInRange(key)) throw EIntOverflow();
+    cipher.UseKey(DeriveKeyInOrder(cipher, key));
 }
 
 int Base64Value(unsigned char c) {

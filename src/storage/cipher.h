@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TCipherKeyState;
 
@@ -27,8 +28,14 @@ public:
     void Reset();
 
 private:
+    friend std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key);
     std::shared_ptr<const TCipherKeyState> key_;
     unsigned char feedback_[8];
+    // Keys derived ahead while lines are read in order: keys aheadFirst_...
+    std::vector<std::shared_ptr<const TCipherKeyState>> ahead_;
+    int32_t aheadFirst_ = 0;
+    int32_t lastKey_ = -2;
+    int32_t run_ = 0; // keys asked for in order so far
 };
 
 class TVrnEncDec : public TCipherManager {};
