@@ -11,6 +11,7 @@
 #include <cryptopp/ripemd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -189,19 +190,27 @@ void SetUpOwnKey(TCipherManager& cipher, int32_t key) {
     cipher.UseKey(DeriveKeyInOrder(cipher, key));
 }
 
-int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// What each byte is to the decoder: a digit's value, or one of these.
+constexpr int8_t kPassedOver = -1, kNotBase64 = -2, kPadding = -3;
 
-bool IsPassedOver(unsigned char c) {
-    static constexpr std::string_view kPassed = " \t\r\n$()[]{},;:-_\\*\"'";
-    return kPassed.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<int8_t, 256> MakeBase64Table() {
+    std::array<int8_t, 256> t{};
+    for (auto& v : t)
+        v = kNotBase64;
+    for (int c = 0; c < 26; ++c) {
+        t[static_cast<size_t>('A' + c)] = static_cast<int8_t>(c);
+        t[static_cast<size_t>('a' + c)] = static_cast<int8_t>(c + 26);
+    }
+    for (int c = 0; c < 10; ++c)
+        t[static_cast<size_t>('0' + c)] = static_cast<int8_t>(c + 52);
+    t['+'] = 62;
+    t['/'] = 63;
+    for (char c : std::string_view(" \t\r\n$()[]{},;:-_\\*\"'"))
+        t[static_cast<unsigned char>(c)] = kPassedOver;
+    t['='] = kPadding;
+    return t;
 }
+constexpr std::array<int8_t, 256> kBase64Table = MakeBase64Table();
 
 } // namespace
 
@@ -392,29 +401,27 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string Base64Decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
+    std::string out(text.size() * 3 / 4 + 3, '\0');
+    size_t n = 0;
     uint32_t acc = 0;
     int bits = 0;
     bool padding = false;
     for (unsigned char c : text) {
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int v = Base64Value(c);
+        const int v = kBase64Table[c];
         if (v < 0) {
-            if (IsPassedOver(c)) continue;
-            throw EConvertError("Input is not an valid MIME Base 64 Format.");
+            if (v == kPadding) padding = true;
+            if (v == kNotBase64) throw EConvertError("Input is not an valid MIME Base 64 Format.");
+            continue;
         }
         if (padding) continue; // data after padding is not part of the text
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
+            out[n++] = static_cast<char>((acc >> bits) & 0xFF);
         }
     }
+    out.resize(n);
     return out;
 }
 
