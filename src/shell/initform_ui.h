@@ -13,7 +13,8 @@ class QLabel;
 // which for 6350 steps cost more than the steps themselves.
 class TInitGauge : public QWidget {
 public:
-    explicit TInitGauge(QWidget* parent) : QWidget(parent) {}
+    // It fills its whole rectangle: nothing beneath it is painted again.
+    explicit TInitGauge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
     void SetMaximum(int32_t maximum) { FMaximum = maximum; }
     void SetPosition(int32_t position) { FPosition = position; }
     int32_t Maximum() const { return FMaximum; }

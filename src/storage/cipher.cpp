@@ -34,7 +34,11 @@ constexpr std::string_view kKeyDigits =
     "186183175176173207161234238205201215";
 
 TCipherManager* gShared = nullptr;
-std::string gKeyTemplate;
+// The template is the same for every cipher; made once, whichever thread asks first.
+const std::string& KeyTemplate() {
+    static const std::string text = UnscrambleText(DigitsToText(kKeyDigits));
+    return text;
+}
 std::atomic<uint64_t> gKeysDerived{0};
 bool gCacheEnabled = true;
 
@@ -138,7 +142,7 @@ bool KeyInRange(int64_t key) {
 }
 
 std::string KeyText(int32_t key) {
-    return FormatKeyText(gKeyTemplate, static_cast<int32_t>(static_cast<int64_t>(key) * 786));
+    return FormatKeyText(KeyTemplate(), static_cast<int32_t>(static_cast<int64_t>(key) * 786));
 }
 
 } // namespace
@@ -147,25 +151,33 @@ std::string KeyText(int32_t key) {
 // have come in order the next ones are derived together, which costs far
 // less a key than deriving each alone.
 std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key) {
+    const size_t slot = static_cast<size_t>(key);
+    if (cipher.keepKeys_ && key >= 0 && slot < cipher.kept_.size() && cipher.kept_[slot])
+        return cipher.kept_[slot];
     const bool inOrder = key == cipher.lastKey_ + 1;
     cipher.run_ = inOrder ? cipher.run_ + 1 : 0;
     cipher.lastKey_ = key;
+    std::shared_ptr<const TCipherKeyState> state;
     const int64_t at = int64_t{key} - cipher.aheadFirst_;
     if (at >= 0 && at < static_cast<int64_t>(cipher.ahead_.size()) &&
         cipher.ahead_[static_cast<size_t>(at)]) {
-        ++gKeysDerived;
-        return std::move(cipher.ahead_[static_cast<size_t>(at)]);
+        state = std::move(cipher.ahead_[static_cast<size_t>(at)]);
+    } else {
+        const int32_t together = cipher.run_ >= 8 ? 8 : cipher.run_ >= 4 ? 4 : cipher.run_ >= 1 ? 2 : 1;
+        std::vector<std::string> texts;
+        for (int32_t k = key; k < key + together && KeyInRange(k); ++k)
+            texts.push_back(KeyText(k));
+        auto states = DeriveKeys(texts.data(), texts.size());
+        cipher.aheadFirst_ = key;
+        cipher.ahead_.assign(states.begin(), states.end());
+        state = std::move(cipher.ahead_[0]);
     }
-    cipher.ahead_.clear();
-    const int32_t together = cipher.run_ >= 8 ? 8 : cipher.run_ >= 4 ? 4 : cipher.run_ >= 1 ? 2 : 1;
-    std::vector<std::string> texts;
-    for (int32_t k = key; k < key + together && KeyInRange(k); ++k)
-        texts.push_back(KeyText(k));
-    auto states = DeriveKeys(texts.data(), texts.size());
     ++gKeysDerived;
-    cipher.aheadFirst_ = key;
-    cipher.ahead_.assign(states.begin(), states.end());
-    return std::move(cipher.ahead_[0]);
+    if (cipher.keepKeys_ && key >= 0) {
+        if (slot >= cipher.kept_.size()) cipher.kept_.resize(slot + 1);
+        cipher.kept_[slot] = state;
+    }
+    return state;
 }
 
 namespace {
@@ -283,7 +295,7 @@ std::string TCipherManager::EncodeText(std::string_view bytes) {
 
 void PrepareTextCipher(TVrnEncDec& component) {
     gShared = &component;
-    gKeyTemplate = UnscrambleText(DigitsToText(kKeyDigits));
+    KeyTemplate();
 }
 
 void ReleaseTextCipher(TVrnEncDec& component) {

@@ -26,6 +26,10 @@ public:
     // Uses an already derived key (the numeric-key cache hands these out).
     void UseKey(std::shared_ptr<const TCipherKeyState> key);
     void Reset();
+    // Keeps every key this cipher derives for its later calls (for a worker
+    // reading many texts whose lines share keys: the shared cache is the
+    // main thread's).
+    void KeepKeys() { keepKeys_ = true; }
 
 private:
     friend std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key);
@@ -36,6 +40,8 @@ private:
     int32_t aheadFirst_ = 0;
     int32_t lastKey_ = -2;
     int32_t run_ = 0; // keys asked for in order so far
+    bool keepKeys_ = false;
+    std::vector<std::shared_ptr<const TCipherKeyState>> kept_;
 };
 
 class TVrnEncDec : public TCipherManager {};
