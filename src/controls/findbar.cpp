@@ -7,6 +7,7 @@
 #include "desktop/qtstrings_ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +67,10 @@ TFindBar::TFindBar(TVrnHTML* view, QWidget* window) : QWidget(view), FView(view)
     ConnectReported(edtFind, &QLineEdit::textChanged, this, [this] { FindText(); });
     edtFind->installEventFilter(this);
     view->installEventFilter(this);
+    // A tool window's keys would otherwise go to its owner's same shortcut:
+    // the keys are taken where they are typed, in this window.
+    FWindow = window;
+    qApp->installEventFilter(this);
 }
 
 void TFindBar::paintEvent(QPaintEvent*) {
@@ -140,6 +145,23 @@ void TFindBar::ShowCount() {
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == FWindow) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        QAction* action = nullptr;
+        if (k->key() == Qt::Key_F && mods == Qt::ControlModifier)
+            action = actFind;
+        else if (k->key() == Qt::Key_F3 && mods == Qt::NoModifier)
+            action = actNext;
+        else if (k->key() == Qt::Key_F3 && mods == Qt::ShiftModifier)
+            action = actPrevious;
+        if (action) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) action->trigger();
+            return true;
+        }
+    }
     if (watched == FView && event->type() == QEvent::Resize && isVisible()) Place();
     // Enter and Escape belong to the field, not to a window's default button
     // or its Escape key.

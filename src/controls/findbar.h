@@ -46,4 +46,5 @@ private:
     void ShowCount();
 
     TVrnHTML* FView;
+    QWidget* FWindow = nullptr;
 };
