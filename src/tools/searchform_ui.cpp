@@ -122,8 +122,8 @@ TfrmSearch::TfrmSearch(QWidget* parent, TepScheme* scheme) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Search"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     PaintBlack(this);
-    resize(560, 600);
-    setMinimumSize(420, 420);
+    resize(700, 640);
+    setMinimumSize(560, 440);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 8);
@@ -230,13 +230,15 @@ void TfrmSearch::BuildScopeRow(QVBoxLayout* outer) {
     chkGlossary = box(QStringLiteral("Glossary"));
     chkQuran = box(QStringLiteral("Qur'an:"));
     cbxVerses = new QComboBox(this);
-    cbxVerses->addItems({QStringLiteral("every verse"), QStringLiteral("verses the stories quote")});
+    cbxVerses->addItems({QStringLiteral("every verse"), QStringLiteral("quoted verses")});
+    cbxVerses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxVerses->setFont(ProgramFont(8));
     cbxVerses->setAccessibleName(QStringLiteral("Which verses"));
     row->addWidget(cbxVerses);
     row->addStretch(1);
     cbxOrder = new QComboBox(this);
     cbxOrder->addItems({QStringLiteral("Best matches first"), QStringLiteral("Book order")});
+    cbxOrder->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxOrder->setFont(ProgramFont(8));
     cbxOrder->setAccessibleName(QStringLiteral("Order of the results"));
     row->addWidget(cbxOrder);

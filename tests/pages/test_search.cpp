@@ -248,10 +248,15 @@ TEST_F(SearchIndexTest, AVeryLongQueryIsAnswered) {
     TSearchResults r = index->Search(query);
     EXPECT_FALSE(r.EmptyQuery);
     EXPECT_EQ(r.Total(), 0);
-    // The same word many times is one word.
+    // The same word many times is one word: FTS5 scans a term's rows once
+    // for each time the expression names it, so a pasted text that repeats
+    // its common words cost the square of its length.
     std::string same;
     while (same.size() < 10000)
         same += "Mercy ";
+    EXPECT_EQ(BuildMatchExpression(same, {}), BuildMatchExpression("Mercy", {}));
+    EXPECT_EQ(BuildMatchExpression("a b a OR c -d a -d", {}),
+              "(\"a\" AND \"b\" AND (\"a\" OR \"c\")) NOT (\"d\")");
     EXPECT_EQ(Keys(index->Search(same)), (std::set<TKey>{kVerse756, kVerse13}));
 }
 
