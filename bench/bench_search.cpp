@@ -79,7 +79,7 @@ void BM_SearchLater(benchmark::State& state) {
         total = index.Search(q, static_cast<int>(state.range(1))).Total();
     state.SetLabel(std::string(q) + " (" + std::to_string(total) + " matches)");
 }
-BENCHMARK(BM_SearchLater)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {100}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLater)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {10, 100}})->Unit(benchmark::kMillisecond);
 
 // A pasted text of 10,000 characters: the words of the stories in order
 // (range 0), or the same made of operators, prefixes and phrases (range 1).

@@ -209,6 +209,10 @@ constexpr char kExactMark = '\x1F';
 struct TExactTokenizer {
     fts5_tokenizer Parent{};
     Fts5Tokenizer* ParentInstance = nullptr;
+    // Highlighting needs only where the words are, which stemming does not
+    // change: it skips the stemmer.
+    fts5_tokenizer Words{};
+    Fts5Tokenizer* WordsInstance = nullptr;
 };
 
 struct TExactCall {
@@ -261,6 +265,10 @@ int ExactCreate(void* userData, const char** /*args*/, int /*argCount*/, Fts5Tok
     const char* parentArgs[] = {"halvora"};
     rc = t->Parent.xCreate(parentData, parentArgs, 1, &t->ParentInstance);
     if (rc != SQLITE_OK) return rc;
+    void* wordsData = nullptr;
+    rc = api->xFindTokenizer(api, "halvora", &wordsData, &t->Words);
+    if (rc == SQLITE_OK) rc = t->Words.xCreate(wordsData, nullptr, 0, &t->WordsInstance);
+    if (rc != SQLITE_OK) return rc;
     *out = reinterpret_cast<Fts5Tokenizer*>(t.release());
     return SQLITE_OK;
 }
@@ -268,12 +276,15 @@ int ExactCreate(void* userData, const char** /*args*/, int /*argCount*/, Fts5Tok
 void ExactDelete(Fts5Tokenizer* instance) {
     auto* t = reinterpret_cast<TExactTokenizer*>(instance);
     if (t->ParentInstance) t->Parent.xDelete(t->ParentInstance);
+    if (t->WordsInstance) t->Words.xDelete(t->WordsInstance);
     delete t;
 }
 
 int ExactTokenize(Fts5Tokenizer* instance, void* ctx, int flags, const char* text, int length,
                   int (*token)(void*, int, const char*, int, int, int)) {
     auto* t = reinterpret_cast<TExactTokenizer*>(instance);
+    if (flags & FTS5_TOKENIZE_AUX)
+        return t->Words.xTokenize(t->WordsInstance, ctx, flags, text, length, token);
     TExactCall call{text, length, flags, ctx, token, {}};
     return t->Parent.xTokenize(t->ParentInstance, &call, flags, text, length, OnStemmedToken);
 }
@@ -377,7 +388,15 @@ std::string SnippetAround(const std::string& marked, size_t hit) {
         --from;
     while (to < marked.size() && (static_cast<unsigned char>(marked[to]) & 0xC0) == 0x80)
         ++to;
-    std::string s = Trim(marked.substr(from, to - from));
+    // Blanks go from the ends, the hit marks stay (a passage may begin with its hit).
+    size_t first = from, last = to;
+    while (first < last && static_cast<unsigned char>(marked[first]) <= 32 && marked[first] != kHitStart &&
+           marked[first] != kHitEnd)
+        ++first;
+    while (last > first && static_cast<unsigned char>(marked[last - 1]) <= 32 &&
+           marked[last - 1] != kHitStart && marked[last - 1] != kHitEnd)
+        --last;
+    std::string s = marked.substr(first, last - first);
     if (from > 0) s = "\xE2\x80\xA6 " + s;
     if (to < marked.size()) s += " \xE2\x80\xA6";
     return BalanceMarks(s);

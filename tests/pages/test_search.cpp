@@ -455,6 +455,9 @@ TEST(SearchIndex, LongSnippetsAreCutAtWordsAroundTheHit) {
     EXPECT_NE(h.Snippet.find("\x01Zamzam\x02"), std::string::npos);
     EXPECT_EQ(h.Snippet.substr(h.Snippet.size() - 4), " \xE2\x80\xA6");
     EXPECT_LT(h.Snippet.size(), 260u);
+    // A passage that begins with its hit keeps the hit's marks.
+    index.Build({{TSearchKind::Document, 0, 0, {}, "Doc", {}, "Zamzam water", {}}});
+    EXPECT_EQ(index.Search("zamzam").Hits.at(0).Snippet, "\x01Zamzam\x02 water");
 }
 
 TEST(SearchText, SpellingKeysAndPlainText) {

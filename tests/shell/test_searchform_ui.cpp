@@ -200,7 +200,6 @@ TEST_F(SearchWindowTest, StoryAndDocumentHitsOpenTheirPageAtTheHit) {
     ExpectAtHit(w_->Browser, story);
     Shot(*w_, "search_opened_story.png");
 
-    frmSearch->cbxOrder->setCurrentIndex(1); // book order: the Introduction first
     Search("translation");
     QTreeWidgetItem* docItem = frmSearch->FirstHitItem(TSearchKind::Document);
     ASSERT_NE(docItem, nullptr);
