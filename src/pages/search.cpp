@@ -122,6 +122,13 @@ struct TTokenizeCall {
 
 int EmitGroup(TTokenizeCall& call) {
     if (call.Parts.empty()) return SQLITE_OK;
+    if (call.Parts.size() == 1) {
+        // A word on its own, as most are.
+        const TPart& p = call.Parts.front();
+        int rc = call.Token(call.Ctx, 0, p.Token.data(), static_cast<int>(p.Token.size()), p.Start, p.End);
+        call.Parts.clear();
+        return rc;
+    }
     // Words: the parts joined by apostrophes.
     std::vector<TPart> words;
     for (auto& p : call.Parts) {
