@@ -305,6 +305,75 @@ void Exec(sqlite3* db, const char* sql) {
     Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
 }
 
+// halvora_lead(units): a passage's text from its start to some forty words
+// past its first hit, every hit in it marked; NULL when the text has no hit.
+// It reads the words only as far as the snippet shows them, where
+// highlight() reads a whole passage, long as a story's can be.
+constexpr int kBodyColumn = 2;
+constexpr int kLeadWords = 40;
+
+struct TLeadHit {
+    int First, Last;          // word positions
+    int Start = -1, End = -1; // bytes
+};
+
+struct TLeadState {
+    std::vector<TLeadHit> Hits;
+    int Position = -1;
+    int Stop = 0;
+    int StopByte = -1;
+};
+
+int LeadToken(void* ctx, int tflags, const char*, int, int start, int end) {
+    auto& s = *static_cast<TLeadState*>(ctx);
+    if (tflags & FTS5_TOKEN_COLOCATED) return SQLITE_OK;
+    if (++s.Position > s.Stop) {
+        s.StopByte = start;
+        return SQLITE_DONE;
+    }
+    for (auto& h : s.Hits) {
+        if (h.First == s.Position) h.Start = start;
+        if (h.Last == s.Position) h.End = end;
+    }
+    return SQLITE_OK;
+}
+
+void LeadFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int, sqlite3_value**) {
+    TLeadState s;
+    int count = 0;
+    if (api->xInstCount(fts, &count) != SQLITE_OK) return sqlite3_result_null(ctx);
+    for (int i = 0; i < count; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        if (api->xInst(fts, i, &phrase, &column, &offset) != SQLITE_OK || column != kBodyColumn) continue;
+        s.Hits.push_back({offset, offset + std::max(1, api->xPhraseSize(fts, phrase)) - 1});
+    }
+    if (s.Hits.empty()) return sqlite3_result_null(ctx);
+    std::sort(s.Hits.begin(), s.Hits.end(),
+              [](const TLeadHit& a, const TLeadHit& b) { return a.First < b.First; });
+    s.Stop = s.Hits.front().First + kLeadWords;
+    const char* text = nullptr;
+    int length = 0;
+    if (api->xColumnText(fts, kBodyColumn, &text, &length) != SQLITE_OK || !text)
+        return sqlite3_result_null(ctx);
+    int rc = api->xTokenize(fts, text, length, &s, LeadToken);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return sqlite3_result_error_code(ctx, rc);
+    const int stop = s.StopByte < 0 ? length : s.StopByte;
+    std::string out;
+    out.reserve(static_cast<size_t>(stop) + 16);
+    int at = 0;
+    for (const auto& h : s.Hits) {
+        // Hits that overlap one before them, or run past the end read, stay unmarked.
+        if (h.Start < at || h.End < h.Start || h.End > stop) continue;
+        out.append(text + at, static_cast<size_t>(h.Start - at));
+        out += kHitStart;
+        out.append(text + h.Start, static_cast<size_t>(h.End - h.Start));
+        out += kHitEnd;
+        at = h.End;
+    }
+    out.append(text + at, static_cast<size_t>(stop - at));
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void RegisterTokenizer(sqlite3* db) {
     fts5_api* api = nullptr;
     sqlite3_stmt* stmt = nullptr;
@@ -317,6 +386,7 @@ void RegisterTokenizer(sqlite3* db) {
     Check(db, api->xCreateTokenizer(api, "halvora", api, &tokenizer, nullptr), "tokenizer");
     static fts5_tokenizer exact = {ExactCreate, ExactDelete, ExactTokenize};
     Check(db, api->xCreateTokenizer(api, "halvora_exact", api, &exact, nullptr), "tokenizer");
+    Check(db, api->xCreateFunction(api, "halvora_lead", nullptr, LeadFunction, nullptr), "function");
 }
 
 class TStatement {
@@ -426,6 +496,16 @@ std::string EscapePhrase(std::string_view text) {
         s += c;
     }
     return s + "\"";
+}
+
+// Each distinct text between hit marks, added to texts.
+void AddMarkedTexts(const std::string& marked, std::vector<std::string>& texts) {
+    for (size_t s = marked.find(kHitStart); s != std::string::npos; s = marked.find(kHitStart, s + 1)) {
+        size_t e = marked.find(kHitEnd, s);
+        if (e == std::string::npos) break;
+        std::string text = marked.substr(s + 1, e - s - 1);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+    }
 }
 
 bool HasWordChar(std::string_view text) {
@@ -947,10 +1027,9 @@ void TSearchIndex::Fetch(const std::string& expr, const TMatches& matches, TSear
     const char unmark[] = {kHitEnd, 0};
     std::map<int64_t, std::array<std::string, 3>> marked;
     {
-        TStatement rows(FDb,
-                        "SELECT rowid, highlight(units, 0, ?2, ?3), highlight(units, 1, ?2, ?3), "
-                        "highlight(units, 2, ?2, ?3) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?4 "
-                        "AND ?5 AND halvora_shown(rowid)");
+        TStatement rows(FDb, "SELECT rowid, highlight(units, 0, ?2, ?3), highlight(units, 1, ?2, ?3), "
+                             "halvora_lead(units) FROM units WHERE units MATCH ?1 AND rowid BETWEEN ?4 "
+                             "AND ?5 AND halvora_shown(rowid)");
         rows.Bind(1, expr);
         rows.Bind(2, std::string_view(mark));
         rows.Bind(3, std::string_view(unmark));
@@ -965,15 +1044,9 @@ void TSearchIndex::Fetch(const std::string& expr, const TMatches& matches, TSear
         const TSearchItem& item = FItems[static_cast<size_t>(rowids[r].second - 1)];
         TSearchHit hit{item.Kind, item.A, item.B, item.Group, item.Title, {}, {}, 0, {}, {}};
         const std::string &title = found->second[0], &spellings = found->second[1], &body = found->second[2];
+        // The texts the snippet marks; HitTexts gives all of the passage's.
         for (const std::string* column : {&title, &spellings, &body})
-            for (size_t s = column->find(kHitStart); s != std::string::npos;
-                 s = column->find(kHitStart, s + 1)) {
-                size_t e = column->find(kHitEnd, s);
-                if (e == std::string::npos) break;
-                std::string text = column->substr(s + 1, e - s - 1);
-                if (std::find(hit.HitTexts.begin(), hit.HitTexts.end(), text) == hit.HitTexts.end())
-                    hit.HitTexts.push_back(text);
-            }
+            AddMarkedTexts(*column, hit.HitTexts);
         size_t at = body.find(kHitStart);
         if (at != std::string::npos) {
             hit.Snippet = SnippetAround(body, at);
@@ -993,6 +1066,30 @@ void TSearchIndex::Fetch(const std::string& expr, const TMatches& matches, TSear
         }
         out.push_back(std::move(hit));
     }
+}
+
+std::vector<std::string> TSearchIndex::HitTexts(std::string_view query, const TSearchHit& hit) {
+    WaitForBuild();
+    std::vector<std::string> texts = hit.HitTexts;
+    std::string expr = BuildMatchExpression(query, FSpellings);
+    if (expr.empty() || !FDb) return texts;
+    auto item = std::find_if(FItems.begin(), FItems.end(), [&](const TSearchItem& i) {
+        return i.Kind == hit.Kind && i.A == hit.A && i.B == hit.B;
+    });
+    if (item == FItems.end()) return texts;
+    const char mark[] = {kHitStart, 0};
+    const char unmark[] = {kHitEnd, 0};
+    TStatement row(FDb,
+                   "SELECT highlight(units, 0, ?3, ?4), highlight(units, 1, ?3, ?4), highlight(units, 2, ?3, "
+                   "?4) FROM units WHERE units MATCH ?1 AND rowid = ?2");
+    row.Bind(1, expr);
+    row.Bind(2, static_cast<int64_t>(item - FItems.begin()) + 1);
+    row.Bind(3, std::string_view(mark));
+    row.Bind(4, std::string_view(unmark));
+    if (row.Step())
+        for (int c = 0; c < 3; ++c)
+            AddMarkedTexts(row.Text(c), texts);
+    return texts;
 }
 
 int TSearchIndex::ReferenceHits(const TVerseQuery& ref, TSearchKind kind, int offset, int limit,

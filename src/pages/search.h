@@ -88,7 +88,7 @@ struct TSearchHit {
     // page from the passage's start finds the hit at match Occurrence + 1.
     std::string HitText;
     int Occurrence = 0;
-    // Every distinct text the passage matched (UTF-8), to mark them all on its page.
+    // The distinct texts the snippet shows matched (UTF-8); TSearchIndex::HitTexts gives all.
     std::vector<std::string> HitTexts;
     // Where the page opens when it is not at the hit text: "QREF_" + n for
     // a story that quotes a verse looked up by reference.
@@ -179,6 +179,9 @@ public:
     // lists them: the rows beyond the first page.
     std::vector<TSearchHit> More(std::string_view query, const TSearchOptions& options, TSearchKind kind,
                                  int offset);
+    // Every distinct text of the hit's passage that the query matches (the
+    // hit itself lists those its snippet shows), to mark them all on its page.
+    std::vector<std::string> HitTexts(std::string_view query, const TSearchHit& hit);
     // Queries with each word that matches nothing replaced by the closest
     // spelling of the index or the glossary; empty when there is none.
     std::vector<std::string> Suggest(std::string_view query);

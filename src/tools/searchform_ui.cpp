@@ -721,18 +721,22 @@ void TfrmSearch::OpenSelected() {
         LoadMore(static_cast<TSearchKind>(current->data(0, kMoreRole).toInt()));
         return;
     }
-    const TSearchHit* hit = HitOf(current);
-    if (!hit) return;
+    const TSearchHit* shown = HitOf(current);
+    if (!shown) return;
+    // Every hit of the passage, to mark on its page.
+    TSearchHit whole = *shown;
+    whole.HitTexts = FIndex.HitTexts(FQuery, whole);
+    const TSearchHit* hit = &whole;
     switch (hit->Kind) {
     case TSearchKind::Story:
     case TSearchKind::Document:
         if (OpenPage) OpenPage(*hit);
         break;
     case TSearchKind::Glossary:
-        if (!OpenGlossaryEntry || !OpenGlossaryEntry(*hit)) ShowPreview(hit, true);
+        if (!OpenGlossaryEntry || !OpenGlossaryEntry(*hit)) ShowPreview(shown, true);
         break;
     case TSearchKind::Quran:
-        ShowPreview(hit, true);
+        ShowPreview(shown, true);
         break;
     }
 }

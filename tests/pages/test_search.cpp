@@ -455,6 +455,14 @@ TEST(SearchIndex, LongSnippetsAreCutAtWordsAroundTheHit) {
     EXPECT_NE(h.Snippet.find("\x01Zamzam\x02"), std::string::npos);
     EXPECT_EQ(h.Snippet.substr(h.Snippet.size() - 4), " \xE2\x80\xA6");
     EXPECT_LT(h.Snippet.size(), 260u);
+    // The hit lists the matched texts of the words read for its snippet (forty
+    // past the first hit); the index gives all of the passage's, to mark on its page.
+    TSearchHit first = index.Search("after1* OR after5*").Hits.at(0);
+    EXPECT_EQ(first.HitTexts.size(), 12u); // after1, after5, after10 to after19
+    EXPECT_EQ(std::count(first.HitTexts.begin(), first.HitTexts.end(), "after55"), 0);
+    std::vector<std::string> all = index.HitTexts("after1* OR after5*", first);
+    EXPECT_EQ(all.size(), 22u); // and after50 to after59
+    EXPECT_EQ(std::count(all.begin(), all.end(), "after55"), 1);
     // A passage that begins with its hit keeps the hit's marks.
     index.Build({{TSearchKind::Document, 0, 0, {}, "Doc", {}, "Zamzam water", {}}});
     EXPECT_EQ(index.Search("zamzam").Hits.at(0).Snippet, "\x01Zamzam\x02 water");
