@@ -65,6 +65,10 @@ TFindBar::TFindBar(TVrnHTML* view, QWidget* window) : QWidget(view), FView(view)
     ConnectReported(btnPrevious, &QPushButton::clicked, this, [this] { Previous(); });
     ConnectReported(btnClose, &QPushButton::clicked, this, [this] { Close(); });
     ConnectReported(edtFind, &QLineEdit::textChanged, this, [this] { FindText(); });
+    // An open bar finds its text in the next page too.
+    ConnectReported(view, &TVrnHTML::PageChanged, this, [this] {
+        if (isVisible()) FindText();
+    });
     edtFind->installEventFilter(this);
     view->installEventFilter(this);
     // A tool window's keys would otherwise go to its owner's same shortcut:

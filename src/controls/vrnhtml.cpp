@@ -45,6 +45,7 @@ void TVrnHTML::LoadFromString(const std::string& html) {
     ApplyLineLimit(*doc);
     ShowDocument(doc);
     ScrollToTop();
+    emit PageChanged();
 }
 
 void TVrnHTML::CloseBreakOnlyBlocks(QTextDocument& doc) {
@@ -122,6 +123,7 @@ void TVrnHTML::resizeEvent(QResizeEvent* e) {
 void TVrnHTML::ClearPage() {
     ClearMarks();
     ShowDocument(NewDocument());
+    emit PageChanged();
 }
 
 void TVrnHTML::ScrollToTop() {

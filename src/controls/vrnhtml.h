@@ -96,6 +96,8 @@ signals:
     void DoubleClicked();
     // Ctrl and the mouse wheel ask for a larger (+1) or smaller (-1) text.
     void ZoomRequested(int step);
+    // Another page (or none) is shown; its marks are gone.
+    void PageChanged();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -388,6 +388,14 @@ TEST_F(SearchWindowTest, FindInThePageMarksStepsAndDraws) {
     QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier); // wraps round
     EXPECT_EQ(bar->lblCount->text(), QString("%1 of %1").arg(n));
     Shot(*w_, "findbar_story.png");
+    // Another page while the bar is open: its own occurrences, counted anew.
+    w_->SelectProphet(21); // Sulaiman's story never names Pharaoh
+    EXPECT_EQ(view->MarkCount(), 0);
+    EXPECT_EQ(bar->lblCount->text(), "Not found");
+    w_->SelectProphet(16);
+    EXPECT_EQ(view->MarkCount(), n);
+    EXPECT_EQ(bar->lblCount->text(), QString("1 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier);
 
     // Drawn: the pixels at each mark differ from the same page without marks.
     for (int k : {0, n / 2, n - 1}) {
