@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Full-text search over the built sample edition: the first search, which
-// collects the pages' texts and builds the index (target 300 ms), and later
-// searches (target 10 ms).
+// collects the pages' texts and builds the index (target 150 ms), later
+// searches (target 10 ms for "allah"), and a 10,000-character query (target
+// 200 ms).
 #include "bench_edition.h"
 #include "pages/composer.h"
 #include "pages/search.h"
@@ -31,7 +32,7 @@ void BM_SearchFirst(benchmark::State& state) {
     for (auto _ : state) {
         TSearchIndex index;
         index.StartBuild(e.Sources());
-        hits = index.Search("prophet").Hits.size();
+        hits = index.Search("allah").Hits.size();
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = static_cast<double>(hits);
@@ -59,20 +60,50 @@ BENCHMARK(BM_SearchCollectSources)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 // Later searches: a common word (many verses), a transliterated name with
 // its glossary spellings, a phrase.
-void BM_SearchLater(benchmark::State& state) {
-    static const char* const queries[] = {"allah", "ismail", "\"the people of\"", "noah ark"};
-    LoadedEdition& e = Edition();
+TSearchIndex& BuiltIndex() {
     static TSearchIndex* index = nullptr;
     if (!index) {
         index = new TSearchIndex;
-        index->Build(e.Sources());
+        index->Build(Edition().Sources());
     }
+    return *index;
+}
+
+void BM_SearchLater(benchmark::State& state) {
+    static const char* const queries[] = {"allah", "ismail",       "\"the people of\"", "noah ark",
+                                          "2:255", "merc* -allah", "\"mercy\"",         "Ibrahem"};
+    TSearchIndex& index = BuiltIndex();
     const char* q = queries[state.range(0)];
     int total = 0;
     for (auto _ : state)
-        total = index->Search(q, static_cast<int>(state.range(1))).Total();
+        total = index.Search(q, static_cast<int>(state.range(1))).Total();
     state.SetLabel(std::string(q) + " (" + std::to_string(total) + " matches)");
 }
-BENCHMARK(BM_SearchLater)->ArgsProduct({{0, 1, 2, 3}, {100}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLater)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {10, 100}})->Unit(benchmark::kMillisecond);
+
+// A pasted text of 10,000 characters: the words of the stories in order
+// (range 0), or the same made of operators, prefixes and phrases (range 1).
+void BM_SearchLongQuery(benchmark::State& state) {
+    TSearchIndex& index = BuiltIndex();
+    std::string query;
+    if (state.range(0) == 0) {
+        for (const auto& item : index.Items()) {
+            if (item.Kind != TSearchKind::Story) continue;
+            query += item.Text + " ";
+            if (query.size() >= 10000) break;
+        }
+    } else {
+        for (int i = 0; query.size() < 10000; ++i)
+            query += i % 3 == 0   ? "\"the people " + std::to_string(i) + "\" "
+                     : i % 3 == 1 ? "-w" + std::to_string(i) + "* OR "
+                                  : "mercy" + std::to_string(i) + " ";
+    }
+    query.resize(10000);
+    int total = 0;
+    for (auto _ : state)
+        total = index.Search(query).Total();
+    state.SetLabel(std::to_string(query.size()) + " characters, " + std::to_string(total) + " matches");
+}
+BENCHMARK(BM_SearchLongQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,7 +34,7 @@ TVrnHTML::TVrnHTML(QWidget* parent) : QTextBrowser(parent) {
 }
 
 void TVrnHTML::LoadFromString(const std::string& html) {
-    setExtraSelections({});
+    ClearMarks();
     // The page is finished before the view lays it out: an edit to a page the
     // view has begun to lay out leaves blocks its layout never comes back to,
     // in the document but not drawn.
@@ -45,6 +45,7 @@ void TVrnHTML::LoadFromString(const std::string& html) {
     ApplyLineLimit(*doc);
     ShowDocument(doc);
     ScrollToTop();
+    emit PageChanged();
 }
 
 void TVrnHTML::CloseBreakOnlyBlocks(QTextDocument& doc) {
@@ -120,7 +121,9 @@ void TVrnHTML::resizeEvent(QResizeEvent* e) {
 }
 
 void TVrnHTML::ClearPage() {
+    ClearMarks();
     ShowDocument(NewDocument());
+    emit PageChanged();
 }
 
 void TVrnHTML::ScrollToTop() {
@@ -207,7 +210,8 @@ bool TVrnHTML::FindFromStart(const std::string& text, bool matchCase) {
     return found;
 }
 
-bool TVrnHTML::HighlightMatch(const QString& text, int occurrence, const std::string& anchor) {
+bool TVrnHTML::HighlightMatch(const QString& text, int occurrence, const std::string& anchor,
+                              const QStringList& others) {
     if (text.isEmpty()) return false;
     int from = anchor.empty() ? 0 : std::max(0, AnchorPosition(anchor));
     QTextCursor c(document());
@@ -216,17 +220,101 @@ bool TVrnHTML::HighlightMatch(const QString& text, int occurrence, const std::st
         c = document()->find(text, c);
         if (c.isNull()) return false;
     }
-    QTextEdit::ExtraSelection mark;
-    mark.cursor = c;
-    mark.format.setBackground(QColor(0xFF, 0xE0, 0x60));
-    mark.format.setForeground(Qt::black);
-    setExtraSelections({mark});
+    QStringList texts = others;
+    if (!texts.contains(text, Qt::CaseInsensitive)) texts.prepend(text);
+    MarkAll(texts, true);
+    // The match itself is a mark even where it is part of a longer word.
+    auto at = std::find_if(FMarks.begin(), FMarks.end(), [&](const QTextCursor& m) {
+        return m.selectionStart() == c.selectionStart() && m.selectionEnd() == c.selectionEnd();
+    });
+    if (at == FMarks.end()) {
+        at =
+            std::lower_bound(FMarks.begin(), FMarks.end(), c, [](const QTextCursor& a, const QTextCursor& b) {
+                return a.selectionStart() < b.selectionStart();
+            });
+        at = FMarks.insert(at, c);
+    }
     setTextCursor(c);
-    // Bring the hit to the upper part of the view, not its bottom edge.
-    ensureCursorVisible();
+    SetCurrentMark(static_cast<int>(at - FMarks.begin()));
+    return true;
+}
+
+int TVrnHTML::MarkAll(const QStringList& texts, bool wholeWords) {
+    FMarks.clear();
+    FCurrentMark = -1;
+    QTextDocument::FindFlags flags;
+    if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    for (const QString& t : texts) {
+        if (t.isEmpty()) continue;
+        for (QTextCursor c = document()->find(t, 0, flags); !c.isNull(); c = document()->find(t, c, flags))
+            FMarks.push_back(c);
+    }
+    std::sort(FMarks.begin(), FMarks.end(), [](const QTextCursor& a, const QTextCursor& b) {
+        return a.selectionStart() < b.selectionStart();
+    });
+    // A text inside another marked one ("Isma" in "Isma'il") is marked once.
+    std::vector<QTextCursor> kept;
+    for (const QTextCursor& m : FMarks)
+        if (kept.empty() || m.selectionStart() >= kept.back().selectionEnd()) kept.push_back(m);
+    FMarks = std::move(kept);
+    DrawMarks();
+    return MarkCount();
+}
+
+void TVrnHTML::ClearMarks() {
+    FMarks.clear();
+    FCurrentMark = -1;
+    setExtraSelections({});
+}
+
+void TVrnHTML::SetCurrentMark(int index) {
+    FCurrentMark = index >= 0 && index < MarkCount() ? index : -1;
+    DrawMarks();
+    if (FCurrentMark < 0) return;
+    const QTextCursor& c = FMarks[static_cast<size_t>(FCurrentMark)];
+    // Bring the mark to the upper part of the view, not its bottom edge.
     QRect r = cursorRect(c);
     verticalScrollBar()->setValue(verticalScrollBar()->value() + r.top() - viewport()->height() / 4);
-    return true;
+}
+
+int TVrnHTML::FirstMarkInView() const {
+    const int top = TopPosition();
+    for (int i = 0; i < MarkCount(); ++i)
+        if (FMarks[static_cast<size_t>(i)].selectionStart() >= top) return i;
+    return 0;
+}
+
+QRect TVrnHTML::MarkRect(int index) const {
+    if (index < 0 || index >= MarkCount()) return {};
+    const QTextCursor& m = FMarks[static_cast<size_t>(index)];
+    QTextCursor start(document()), end(document());
+    start.setPosition(m.selectionStart());
+    end.setPosition(m.selectionEnd());
+    QRect a = cursorRect(start), b = cursorRect(end);
+    return QRect(a.topLeft(), QPoint(std::max(b.left(), a.left() + 1), a.bottom()));
+}
+
+void TVrnHTML::SetMarkColour(const QColor& colour) {
+    FMarkColour = colour;
+    DrawMarks();
+}
+
+void TVrnHTML::DrawMarks() {
+    // A light tint for every mark keeps the text readable in any highlight
+    // colour; the current one has the colour itself, with text that shows on it.
+    const QColor c = FMarkColour;
+    const QColor tint((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3);
+    const bool dark = c.lightness() < 140;
+    QList<QTextEdit::ExtraSelection> marks;
+    for (int i = 0; i < MarkCount(); ++i) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = FMarks[static_cast<size_t>(i)];
+        const bool current = i == FCurrentMark;
+        mark.format.setBackground(current ? c : tint);
+        mark.format.setForeground(current && dark ? Qt::white : Qt::black);
+        marks.push_back(mark);
+    }
+    setExtraSelections(marks);
 }
 
 void TVrnHTML::SetZoom(int steps) {

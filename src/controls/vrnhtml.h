@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A word of a block's text: letters, digits and marks, with an apostrophe
 // (' or U+2019) or a hyphen between two of its letters. The word at or just
@@ -41,7 +42,28 @@ public:
     // the text, in any letter case, after the anchor (from the top when the
     // anchor is empty or missing), and scrolls it into view. The mark stays
     // until the next page. False when there is no such match.
-    bool HighlightMatch(const QString& text, int occurrence, const std::string& anchor = {});
+    // Every whole-word occurrence of the text and of the others is marked too
+    // (see MarkAll), the match being the current mark.
+    bool HighlightMatch(const QString& text, int occurrence, const std::string& anchor = {},
+                        const QStringList& others = {});
+
+    // Marks every occurrence of each text in the page (any letter case;
+    // whole words only when asked) and returns how many there are. The marks
+    // stay until the page changes or ClearMarks; none of them is current.
+    int MarkAll(const QStringList& texts, bool wholeWords);
+    void ClearMarks();
+    int MarkCount() const { return static_cast<int>(FMarks.size()); }
+    int CurrentMark() const { return FCurrentMark; }
+    // Makes mark index (-1: none) the current one, drawn stronger, and
+    // scrolls it to the upper part of the view.
+    void SetCurrentMark(int index);
+    // The first mark at or after the top of the view (0 when all are above).
+    int FirstMarkInView() const;
+    // Where a mark is drawn, in the viewport's coordinates.
+    QRect MarkRect(int index) const;
+    // Marks are drawn in a tint of this colour, the current one in the colour itself.
+    void SetMarkColour(const QColor& colour);
+    QColor MarkColour() const { return FMarkColour; }
     // Lines of at most about this many characters, centred with even
     // margins (tables the same width); 0 for the view's whole width.
     void SetLineLimit(int characters);
@@ -74,6 +96,8 @@ signals:
     void DoubleClicked();
     // Ctrl and the mouse wheel ask for a larger (+1) or smaller (-1) text.
     void ZoomRequested(int step);
+    // Another page (or none) is shown; its marks are gone.
+    void PageChanged();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -92,6 +116,7 @@ private:
     void ShowDocument(QTextDocument* doc);
     // The side margins that keep the line limit in the view's width.
     void ApplyLineLimit(QTextDocument& doc) const;
+    void DrawMarks();
 
     TImageRequest FImageRequest;
     QString FPressedAnchor;
@@ -100,4 +125,7 @@ private:
     int FLineLimit = 0;
     qreal FNormalPointSize = 0;
     int FWheelDelta = 0;
+    std::vector<QTextCursor> FMarks; // in page order
+    int FCurrentMark = -1;
+    QColor FMarkColour{0xFF, 0xC0, 0x00};
 };

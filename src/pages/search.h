@@ -16,7 +16,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "content/surahs.h"
 
 class TMainDocManager;
 class TPageComposer;
@@ -42,6 +45,9 @@ struct TSearchItem {
     std::string Title;     // the sub-topic, document title, headword, verse reference
     std::string Spellings; // glossary: every other spelling, comma-separated
     std::string Text;
+    // Story: the verses each excerpt of the passage quotes, with the
+    // excerpt's index in its story (the page's anchor "QREF_" + index).
+    std::vector<std::pair<int32_t, TQuranVerseRange>> Quotes;
 };
 using TSearchSources = std::vector<TSearchItem>;
 
@@ -82,22 +88,67 @@ struct TSearchHit {
     // page from the passage's start finds the hit at match Occurrence + 1.
     std::string HitText;
     int Occurrence = 0;
+    // The distinct texts the snippet shows matched (UTF-8); TSearchIndex::HitTexts gives all.
+    std::vector<std::string> HitTexts;
+    // Where the page opens when it is not at the hit text: "QREF_" + n for
+    // a story that quotes a verse looked up by reference.
+    std::string Anchor;
 };
+
+enum class TSearchOrder : int { Rank = 0, Book = 1 };
+
+struct TSearchScope {
+    bool Stories = true;
+    bool Documents = true;
+    bool Glossary = true;
+    bool Quran = true;
+    // Of the verses, only those the stories quote.
+    bool QuotedOnly = false;
+    bool Includes(TSearchKind kind) const;
+};
+
+struct TSearchOptions {
+    TSearchScope Scope;
+    TSearchOrder Order = TSearchOrder::Rank;
+    int Limit = 100; // hits listed of each kind; Counts are always whole
+};
+
+// A query that names verses: "2:255", "2 255", "18:60-82", "Al-Baqarah 255",
+// "Baqarah:255", "surah 18", "018.060".
+struct TVerseQuery {
+    bool IsReference = false;
+    bool Exists = false;
+    int32_t Surah = 0;
+    int32_t FromVerse = 0;
+    int32_t ToVerse = 0;
+    std::string Message; // why a reference names no verse
+};
+TVerseQuery ParseVerseQuery(std::string_view utf8);
+// The surah a name stands for, spelt loosely ("Baqarah", "al-baqara",
+// "Kahf"); 0 for none.
+int32_t FindSurahByName(std::string_view utf8);
 
 struct TSearchResults {
     bool EmptyQuery = false;
-    // Matches of each kind (hits beyond the limit are counted, not listed).
+    TVerseQuery Reference;
+    // Matches of each kind in scope (hits beyond the limit are counted, not listed).
     std::array<int, kSearchKindCount> Counts{};
-    // Stories, documents and verses in book order; glossary entries whose
-    // headword or spellings match come first.
+    // Grouped by kind (stories, documents, glossary, verses), each kind by
+    // rank or in book order; a reference lists its verses, then the stories
+    // that quote them, in book order.
     std::vector<TSearchHit> Hits;
+    // When nothing matched: queries with a word spelt as the index or the
+    // glossary spell it ("Ibrahem" -> "Ibrahim"), closest first.
+    std::vector<std::string> Suggestions;
     int Total() const { return Counts[0] + Counts[1] + Counts[2] + Counts[3]; }
 };
 
 // The FTS5 query for a reader's text: every word must occur, in any form the
-// tokenizer folds together; "quoted phrases" must occur as written; a word
-// the glossary knows as a spelling of a term also matches the term's other
-// spellings. Empty when the text holds no word.
+// tokenizer folds together; "quoted phrases" must occur as written, and a
+// single "quoted" word in that form only; OR between two terms lets either
+// occur; -word or -"phrase" excludes; word* is a prefix. A word the glossary
+// knows as a spelling of a term also matches the term's other spellings.
+// Anything else is plain words. Empty when the text holds no word to find.
 std::string BuildMatchExpression(std::string_view query,
                                  const std::map<std::string, std::vector<std::string>>& spellings);
 
@@ -118,18 +169,44 @@ public:
     // Waits for a build started by StartBuild.
     void WaitForBuild();
 
-    // Searches; limitPerKind bounds the hits listed of each kind.
-    TSearchResults Search(std::string_view query, int limitPerKind = 100);
+    TSearchResults Search(std::string_view query, const TSearchOptions& options);
+    TSearchResults Search(std::string_view query, int limitPerKind = 100) {
+        TSearchOptions o;
+        o.Limit = limitPerKind;
+        return Search(query, o);
+    }
+    // The hits of one kind from offset on (at most options.Limit), as Search
+    // lists them: the rows beyond the first page.
+    std::vector<TSearchHit> More(std::string_view query, const TSearchOptions& options, TSearchKind kind,
+                                 int offset);
+    // Every distinct text of the hit's passage that the query matches (the
+    // hit itself lists those its snippet shows), to mark them all on its page.
+    std::vector<std::string> HitTexts(std::string_view query, const TSearchHit& hit);
+    // Queries with each word that matches nothing replaced by the closest
+    // spelling of the index or the glossary; empty when there is none.
+    std::vector<std::string> Suggest(std::string_view query);
 
     const TSearchSources& Items() const { return FItems; }
 
 private:
     void Close();
+    // Each kind's matching rows in scope, as (rank, rowid) in the order asked.
+    using TMatches = std::array<std::vector<std::pair<double, int64_t>>, kSearchKindCount>;
+    TMatches Matches(const std::string& expr, const TSearchOptions& options);
+    void Fetch(const std::string& expr, const TMatches& matches, TSearchKind kind, int offset, int limit,
+               std::vector<TSearchHit>& out);
+    // A reference's verses, then the stories quoting them; counts or lists.
+    int ReferenceHits(const TVerseQuery& ref, TSearchKind kind, int offset, int limit,
+                      std::vector<TSearchHit>* out);
+    // (spelling key, spelling) of every word, without repeats.
+    const std::vector<std::pair<std::string, std::string>>& Vocabulary();
 
     sqlite3* FDb = nullptr;
     TSearchSources FItems;
     std::array<int64_t, kSearchKindCount + 1> FKindStart{}; // first rowid of each kind
     std::map<std::string, std::vector<std::string>> FSpellings;
+    std::vector<bool> FQuoted; // by rowid - 1: a verse some story quotes
+    std::vector<std::pair<std::string, std::string>> FVocabulary;
     std::thread FThread;
     std::atomic<bool> FReady{false};
 };

@@ -224,6 +224,7 @@ void TfrmMain::ApplySettings(const THVPrefs& r) {
     spnlName->update();
     spnlTitle->update();
     QColor c = ColorFromRef(HighlightColour(r.ColorWordHL));
+    Browser->SetMarkColour(c);
     if (frmGloss) frmGloss->SetLinkColour(HighlightColour(r.ColorWordHL));
     if (frmSearch) frmSearch->SetHighlightColour(HighlightColour(r.ColorWordHL));
     if (frmNews) {

@@ -5,6 +5,7 @@
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "controls/controlutils.h"
+#include "controls/findbar.h"
 #include "controls/menustyles.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
@@ -26,6 +27,15 @@
 
 #include <algorithm>
 
+namespace {
+QStringList HitTextList(const TSearchHit& hit) {
+    QStringList texts;
+    for (const auto& t : hit.HitTexts)
+        texts << QString::fromUtf8(t);
+    return texts;
+}
+} // namespace
+
 TReaderNavigation::TReaderNavigation(TfrmMain* main) : QObject(main), FMain(main) {
     FState = LoadReadingState();
     FMain->Browser->SetZoom(FState.Zoom);
@@ -40,7 +50,8 @@ TReaderNavigation::TReaderNavigation(TfrmMain* main) : QObject(main), FMain(main
 
 void TReaderNavigation::AddMenus(QMenuBar* bar, QMenu* tools) {
     mnuiSearch = new QAction(QStringLiteral("Search..."), FMain);
-    mnuiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+F finds in the page, as in every reader; the whole book is one key more.
+    mnuiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(mnuiSearch, &QAction::triggered, this, Reported([this] { ShowSearch(); }));
     QList<QAction*> items = tools->actions();
     tools->insertAction(items.size() > 2 ? items[2] : nullptr, mnuiSearch);
@@ -56,6 +67,9 @@ void TReaderNavigation::AddMenus(QMenuBar* bar, QMenu* tools) {
     mnuiBack->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
     mnuiForward = view->addAction(QStringLiteral("Forward"));
     mnuiForward->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    view->addSeparator();
+    FindBar = new TFindBar(FMain->Browser, FMain);
+    view->addActions({FindBar->actFind, FindBar->actNext, FindBar->actPrevious});
     view->addSeparator();
     const auto sizes = AddTextSizeKeys(FMain, [this](int step) { StepZoom(step); });
     mnuiZoomIn = sizes[0];
@@ -245,7 +259,7 @@ void TReaderNavigation::ShowSearch() {
         w->OpenGlossaryEntry = [this](const TSearchHit& hit) {
             if (!frmGloss || !FMain->Glossary || hit.A < 0 || hit.A >= FMain->Glossary->Count()) return false;
             if (!frmGloss->ShowWord(FMain->Glossary->GetTerm(hit.A).Term, true)) return false;
-            frmGloss->Browser->HighlightMatch(QString::fromUtf8(hit.HitText), 0);
+            frmGloss->Browser->HighlightMatch(QString::fromUtf8(hit.HitText), 0, {}, HitTextList(hit));
             return true;
         };
     }
@@ -260,11 +274,16 @@ void TReaderNavigation::OpenSearchHit(const TSearchHit& hit) {
         TJumpScope jump(this);
         if (hit.Kind == TSearchKind::Story && hit.A >= 1 && hit.A <= 29) {
             FMain->SelectProphet(hit.A);
-            FMain->Browser->HighlightMatch(text, hit.Occurrence,
-                                           hit.B >= 0 ? "SUBTOPIC_" + std::to_string(hit.B) : std::string());
+            // A story found by the verse it quotes opens at that excerpt.
+            if (!hit.Anchor.empty())
+                FMain->Browser->PositionTo(hit.Anchor);
+            else
+                FMain->Browser->HighlightMatch(
+                    text, hit.Occurrence, hit.B >= 0 ? "SUBTOPIC_" + std::to_string(hit.B) : std::string(),
+                    HitTextList(hit));
         } else if (hit.Kind == TSearchKind::Document && hit.A >= 0 && hit.A < FMain->MainDocs->Count()) {
             FMain->SelectTreeIndex(hit.A);
-            FMain->Browser->HighlightMatch(text, hit.Occurrence);
+            FMain->Browser->HighlightMatch(text, hit.Occurrence, {}, HitTextList(hit));
         } else {
             return;
         }

@@ -13,6 +13,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TFindBar;
 class TfrmMain;
 
 class TReaderNavigation : public QObject {
@@ -62,6 +63,7 @@ public:
     void ShowSearch();
     void OpenSearchHit(const TSearchHit& hit);
 
+    TFindBar* FindBar = nullptr; // Ctrl+F in the page
     QAction* mnuiSearch = nullptr;
     QAction* mnuiBack = nullptr;
     QAction* mnuiForward = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/glossarywin_ui.h"
 
+#include "controls/findbar.h"
 #include "controls/look.h"
 
 #include "app/appbase.h"
@@ -229,6 +230,7 @@ void TfrmGloss::ConnectHandlers() {
     };
     AddTextSizeKeys(this, changeSize);
     CloseOnEscape(this);
+    FindBar = new TFindBar(Browser, this);
     // The entry shown, printed or saved as PDF as the main page is.
     auto title = [this] {
         return TPrintTitle{txtTerm->text(), QStringLiteral("Glossary of Islamic and Arabic Terms")};
@@ -313,6 +315,7 @@ void TfrmGloss::SetLinkColour(uint32_t colour) {
     FLinkColour = colour;
     const QColor c = ColorFromRef(colour);
     Browser->SetLinkColors(c, c);
+    Browser->SetMarkColour(c);
     // The shown entry's title takes the new colour too; the search box, the
     // list and the history stay as they are.
     if (FGlossary && FShownRow >= 0 && FShownRow < FGlossary->Count()) {

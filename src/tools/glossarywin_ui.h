@@ -24,6 +24,7 @@ class QStatusBar;
 class QWidget;
 class TGlossaryHelper;
 class TVrnButton;
+class TFindBar;
 class TVrnHTML;
 class TVrnPopUpMenuStyle;
 class TepScheme;
@@ -81,6 +82,7 @@ public:
     QSplitter* Splitter1;
     QListWidget* lbxTerms;
     TVrnHTML* Browser;
+    TFindBar* FindBar = nullptr; // Ctrl+F
     QWidget* pnlWordQuery;
     QLabel* Label2;
     QCheckBox* chkCloseWordQry;

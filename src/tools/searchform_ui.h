@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The search window: a query field, the results grouped by kind with their
-// counts and snippets, and a preview of the selected result. Enter or a
-// double-click opens the page at the hit.
+// The search window: a query field with the last queries and a hint of its
+// syntax, the kinds to search and the order, the results grouped by kind with
+// their true counts and snippets (more rows as the list is scrolled), and a
+// preview of the selected result. Enter or a double-click opens the page at
+// the hit. A query that finds nothing offers spellings that would.
+#include "app/searchstate.h"
 #include "pages/search.h"
 
 #include <QDialog>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <map>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -46,22 +53,38 @@ public:
     void ShowSearch();
     // Searches for the field's text (waits for the index when it is being built).
     void RunSearch();
-    // Opens the selected result (Enter, double-click).
+    // Opens the selected result (Enter, double-click); on a "more" row, lists more.
     void OpenSelected();
+    // Lists the next hits of the kind; false when all are listed.
+    bool LoadMore(TSearchKind kind);
+    // The search's options as the window's controls set them.
+    TSearchOptions Options() const;
+    const THVSearchState& State() const { return FState; }
 
     const TSearchResults& Results() const { return FResults; }
     // The hit an item of the results stands for; null for a group row.
     const TSearchHit* HitOf(QTreeWidgetItem* item) const;
     QTreeWidgetItem* FirstHitItem(TSearchKind kind) const;
+    // The "more" row of a kind; null when every hit of it is listed.
+    QTreeWidgetItem* MoreItem(TSearchKind kind) const { return FMoreItems[static_cast<size_t>(kind)]; }
     TSearchIndex& Index() { return FIndex; }
 
     TepSchemePanel* spnlName;
     QLabel* lblWinName;
     QLabel* lblFind;
-    QLineEdit* edtQuery;
+    QComboBox* cbxQuery; // editable: the last queries in its drop-down
+    QLineEdit* edtQuery; // the combo box's field
     TVrnButton* btnSearch;
     TVrnButton* btnClose;
+    QLabel* lblHint;
+    QCheckBox* chkStories;
+    QCheckBox* chkDocuments;
+    QCheckBox* chkGlossary;
+    QCheckBox* chkQuran;
+    QComboBox* cbxVerses; // every verse, or only the quoted ones
+    QComboBox* cbxOrder;  // best matches first, or book order
     QLabel* lblStatus;
+    QLabel* lblSuggest; // "Did you mean ...?" with a link for each suggestion
     QSplitter* splResults;
     TVrnTreeView* trvResults;
     TVrnHTML* Preview;
@@ -70,12 +93,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildQueryRow(class QVBoxLayout* outer);
+    void BuildScopeRow(class QVBoxLayout* outer);
     void BuildResults();
+    void AddHits(size_t from);
+    void UpdateMoreRows();
+    void ShowCounts(const QString& query);
+    void ScopeChanged();
+    void SaveState();
+    void ApplyState();
     void ConnectHandlers();
     void StartIndex();
     void CheckIndex();
     void FillResults(const QString& query);
     void ShowPreview(const TSearchHit* hit, bool whole);
+    int IndexOf(const TSearchHit* hit) const;
     void SetStatus(const QString& text);
 
     TSearchIndex FIndex;
@@ -83,11 +115,22 @@ private:
     bool FSearchPending = false;
     QTimer tmrIndex;
     TSearchResults FResults;
+    std::string FQuery;           // the query the results are for (UTF-8)
+    TSearchOptions FQueryOptions; // and its options
+    THVSearchState FState;
+    bool FApplying = false;
+    bool FFilling = false;
+    bool FLoadQueued = false;
+    // The tree's rows of each kind, of each story's prophet, and "more" rows.
+    std::array<QTreeWidgetItem*, kSearchKindCount> FKindItems{};
+    std::array<QTreeWidgetItem*, kSearchKindCount> FMoreItems{};
+    std::array<int, kSearchKindCount> FListed{};
+    std::map<std::string, QTreeWidgetItem*> FGroupItems;
     TQuranHelper* FQuran = nullptr;
     TGlossaryHelper* FGlossary = nullptr;
     uint32_t FHighlightColour = 8421504;
     // What the preview shows, to show it again in a new colour.
-    const TSearchHit* FPreviewHit = nullptr;
+    int FPreviewIndex = -1;
     bool FPreviewWhole = false;
 };
 

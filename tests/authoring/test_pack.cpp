@@ -450,3 +450,76 @@ TEST(Pack, UnpackPrintsEachLanguageItsOwnLines) {
     EXPECT_NE(r.out.find("==> T/A language 1025 <==\narabic\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("==> T/A language 1033 <==\nenglish\n"), std::string::npos) << r.out;
 }
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    for (std::string line; std::getline(ss, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(PackSearch, TheReadersSearchOverAProgramFolder) {
+    TempDir dir;
+    const std::string folder = HALVORA_PROGRAM_DIR;
+    // Ranked: the name's own story first, under any of its spellings.
+    Result r = Pack("search " + folder + " Noah --scope stories --limit 3", dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("story\tNooh > ", 0), 0u) << lines[0];
+    EXPECT_NE(r.err.find("3 of "), std::string::npos) << r.err;
+
+    // A quoted word in that form only, in book order: every verse, none merciful.
+    r = Pack("search " + folder + " '\"mercy\"' --scope quran --order book --limit 1000", dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    lines = Lines(r.out);
+    ASSERT_GT(lines.size(), 100u); // more than the window lists at first
+    int lastSurah = 0;
+    for (const auto& l : lines) {
+        ASSERT_EQ(l.rfind("verse\t", 0), 0u) << l;
+        EXPECT_EQ(l.find("erciful\xC2\xBB"), std::string::npos) << l;
+        int surah = std::stoi(l.substr(6));
+        EXPECT_GE(surah, lastSurah) << l;
+        lastSurah = surah;
+    }
+
+    // A reference: its verses in order, then the stories quoting them.
+    r = Pack("search " + folder +
+                 " '18:60\xE2\x80\x93"
+                 "82'",
+             dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    lines = Lines(r.out);
+    ASSERT_GT(lines.size(), 23u);
+    for (int v = 60; v <= 82; ++v)
+        EXPECT_EQ(lines[static_cast<size_t>(v - 60)].rfind("verse\t18:" + std::to_string(v) + "\t", 0), 0u);
+    EXPECT_EQ(lines[23].rfind("story\t", 0), 0u) << lines[23];
+
+    r = Pack("search " + folder + " 2:300", dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("The Qur'an has no verse 2:300"), std::string::npos) << r.err;
+    r = Pack("search " + folder + " Ibrahem", dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("did you mean: Ibrahim\n"), std::string::npos) << r.err;
+    r = Pack("search " + folder + " mercy --scope stories,bogus", dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("unknown scope \"bogus\""), std::string::npos) << r.err;
+}
+
+TEST(PackSearch, AFolderWhoseModulesAreNotTheProgramsIsRefused) {
+    TempDir dir;
+    const std::string copy = dir / "edition";
+    fs::copy(HALVORA_PROGRAM_DIR, copy, fs::copy_options::recursive);
+    std::string gloss = Read(copy + "/QGloss.dbx");
+    gloss[gloss.size() / 2] ^= 1;
+    Write(copy + "/QGloss.dbx", gloss);
+    Result r = Pack("search " + copy + " mercy", dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("QGloss.dbx is not the module the program"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+} // namespace

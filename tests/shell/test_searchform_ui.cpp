@@ -2,6 +2,7 @@
 // The search window over the shipped sample edition: results of each kind
 // opening the right page at the hit, and renders under build/screenshots/.
 #include "app/prefs.h"
+#include "controls/findbar.h"
 #include "controls/vrnbutton.h"
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
@@ -18,17 +19,22 @@
 #include "util/fileutils.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -80,21 +86,32 @@ protected:
     static void ExpectAtHit(TVrnHTML* view, const TSearchHit& hit) {
         QTextCursor c = view->textCursor();
         EXPECT_EQ(c.selectedText().toLower(), QString::fromUtf8(hit.HitText).toLower());
-        ASSERT_EQ(view->extraSelections().size(), 1);
-        EXPECT_EQ(view->extraSelections()[0].cursor.selectionStart(), c.selectionStart());
+        // Every hit of the page is marked, the chosen one current.
+        ASSERT_GE(view->CurrentMark(), 0);
+        ASSERT_EQ(view->extraSelections().size(), view->MarkCount());
+        EXPECT_EQ(view->extraSelections()[view->CurrentMark()].cursor.selectionStart(), c.selectionStart());
         QString snippet = QString::fromUtf8(hit.Snippet);
         int end = snippet.indexOf(QChar(kHitEnd));
         QString after = Letters(snippet.mid(end + 1)).left(12);
-        QString page = Letters(view->toPlainText().mid(c.selectionEnd(), 200));
+        // Read through the document's own positions (a table before the hit
+        // puts marks in them that the plain text leaves out).
+        QTextCursor rest(view->document());
+        rest.setPosition(c.selectionEnd());
+        rest.setPosition(std::min(c.selectionEnd() + 200, view->document()->characterCount() - 1),
+                         QTextCursor::KeepAnchor);
+        QString page = Letters(rest.selectedText());
         EXPECT_TRUE(page.startsWith(after)) << after.toStdString() << " | " << page.toStdString();
     }
     std::unique_ptr<TfrmInit> init_;
     std::unique_ptr<TfrmMain> w_;
 };
 
-TEST_F(SearchWindowTest, CtrlFOpensItAndEmptyOrUnmatchedQueriesSaySo) {
+TEST_F(SearchWindowTest, CtrlShiftFOpensItAndEmptyOrUnmatchedQueriesSaySo) {
     ASSERT_EQ(frmSearch, nullptr);
-    QTest::keyClick(w_->trvProphets, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w_->trvProphets, Qt::Key_F, Qt::ControlModifier); // finds in the page instead
+    EXPECT_EQ(frmSearch, nullptr);
+    EXPECT_TRUE(w_->Navigation->FindBar->isVisible());
+    QTest::keyClick(w_->trvProphets, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(frmSearch, nullptr);
     EXPECT_TRUE(frmSearch->isVisible());
     Shot(*frmSearch, "search_before.png");
@@ -244,6 +261,184 @@ TEST_F(SearchWindowTest, GlossaryHitsOpenTheGlossaryWindowAtTheirEntry) {
     ASSERT_NE(gloss.lbxTerms->currentItem(), nullptr);
     EXPECT_EQ(gloss.lbxTerms->currentItem()->text(), "Dhul-Kifl");
     EXPECT_EQ(gloss.Browser->textCursor().selectedText().toLower(), QString::fromUtf8(hit.HitText).toLower());
+}
+
+TEST_F(SearchWindowTest, AReferenceListsItsVersesThenTheStoriesQuotingThem) {
+    w_->Navigation->ShowSearch();
+    Search("18:60-82");
+    const TSearchResults& r = frmSearch->Results();
+    EXPECT_EQ(r.Counts[3], 23);
+    ASSERT_GT(r.Counts[0], 0);
+    QTreeWidget* t = frmSearch->trvResults;
+    EXPECT_EQ(t->topLevelItem(0)->data(0, Qt::UserRole + 2).toString(), "<b>Qur'an</b> (23)");
+    EXPECT_EQ(frmSearch->lblStatus->text().left(17), "Al-Kahf 18:60-82:");
+    Shot(*frmSearch, "search_reference.png");
+    // The story opens at the excerpt that quotes the verses.
+    QTreeWidgetItem* item = frmSearch->FirstHitItem(TSearchKind::Story);
+    ASSERT_NE(item, nullptr);
+    const TSearchHit story = *frmSearch->HitOf(item);
+    ASSERT_EQ(story.Anchor.rfind("QREF_", 0), 0u);
+    t->setCurrentItem(item);
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(w_->Stories->CurrentProphet(), story.A);
+    const int anchor = w_->Browser->AnchorPosition(story.Anchor);
+    ASSERT_GE(anchor, 0);
+    EXPECT_EQ(w_->Browser->TopPosition(), w_->Browser->document()->findBlock(anchor).position());
+    // A verse that is not there says so.
+    Search("2:300");
+    EXPECT_EQ(frmSearch->lblStatus->text(),
+              "The Qur'an has no verse 2:300: Al-Baqara (surah 2) has 286 verses.");
+    EXPECT_EQ(t->topLevelItemCount(), 0);
+}
+
+TEST_F(SearchWindowTest, RankedResultsPutTheNamesOwnStoryFirstAndEveryHitIsReachable) {
+    w_->Navigation->ShowSearch();
+    Search("Noah");
+    QTreeWidgetItem* stories = frmSearch->trvResults->topLevelItem(0);
+    ASSERT_NE(stories, nullptr);
+    ASSERT_GT(stories->childCount(), 1);
+    EXPECT_TRUE(stories->child(0)->data(0, Qt::UserRole + 2).toString().startsWith("<b>Nooh</b>"));
+    Shot(*frmSearch, "search_ranked.png");
+
+    // More verses than a page lists: a "more" row, then the rest by Enter and by scrolling.
+    Search("mercy");
+    const int verses = frmSearch->Results().Counts[3];
+    ASSERT_GT(verses, 200);
+    EXPECT_NE(frmSearch->lblStatus->text().indexOf(QString("%1 in the Qur'an").arg(verses)), -1);
+    QTreeWidgetItem* more = frmSearch->MoreItem(TSearchKind::Quran);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(0), QString("%1 more").arg(verses - 100));
+    frmSearch->trvResults->setCurrentItem(more);
+    QTest::keyClick(frmSearch->trvResults, Qt::Key_Return);
+    QApplication::processEvents();
+    const TSearchHit* current = frmSearch->HitOf(frmSearch->trvResults->currentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->Kind, TSearchKind::Quran);
+    for (int i = 0; i < 10 && frmSearch->MoreItem(TSearchKind::Quran); ++i) {
+        QScrollBar* bar = frmSearch->trvResults->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(frmSearch->MoreItem(TSearchKind::Quran), nullptr);
+    int listed = 0;
+    std::set<std::pair<int, int>> seen;
+    for (const auto& h : frmSearch->Results().Hits)
+        if (h.Kind == TSearchKind::Quran) {
+            ++listed;
+            seen.insert({h.A, h.B});
+        }
+    EXPECT_EQ(listed, verses);
+    EXPECT_EQ(static_cast<int>(seen.size()), verses);
+}
+
+TEST_F(SearchWindowTest, ScopeOrderAndHistoryAreKeptAndSuggestionsAreOneClickAway) {
+    w_->Navigation->ShowSearch();
+    frmSearch->chkGlossary->setChecked(false);
+    frmSearch->cbxVerses->setCurrentIndex(1);
+    frmSearch->cbxOrder->setCurrentIndex(1);
+    Search("Ibrahem");
+    EXPECT_TRUE(frmSearch->lblSuggest->isVisible());
+    EXPECT_NE(frmSearch->lblSuggest->text().indexOf(">Ibrahim</a>"), -1)
+        << frmSearch->lblSuggest->text().toStdString();
+    emit frmSearch->lblSuggest->linkActivated("Ibrahim");
+    EXPECT_EQ(frmSearch->edtQuery->text(), "Ibrahim");
+    EXPECT_GT(frmSearch->Results().Total(), 0);
+    EXPECT_EQ(frmSearch->Results().Counts[2], 0); // the glossary is left out
+    for (const auto& h : frmSearch->Results().Hits)
+        EXPECT_NE(h.Kind, TSearchKind::Glossary);
+    Search("mercy");
+    // Down from the field goes to the results.
+    frmSearch->edtQuery->setFocus();
+    QTest::keyClick(frmSearch->edtQuery, Qt::Key_Down);
+    EXPECT_TRUE(frmSearch->trvResults->hasFocus());
+
+    // A new window (as after a restart) comes back as it was left.
+    delete frmSearch;
+    w_->Navigation->ShowSearch();
+    EXPECT_FALSE(frmSearch->chkGlossary->isChecked());
+    EXPECT_TRUE(frmSearch->chkStories->isChecked());
+    EXPECT_EQ(frmSearch->cbxVerses->currentIndex(), 1);
+    EXPECT_EQ(frmSearch->cbxOrder->currentIndex(), 1);
+    ASSERT_EQ(frmSearch->cbxQuery->count(), 3);
+    EXPECT_EQ(frmSearch->cbxQuery->itemText(0), "mercy");
+    EXPECT_EQ(frmSearch->cbxQuery->itemText(1), "Ibrahim");
+    EXPECT_EQ(frmSearch->cbxQuery->itemText(2), "Ibrahem");
+}
+
+// The find bar over a page: every occurrence marked, stepped through, and
+// the marks drawn where the words are at every scroll position.
+TEST_F(SearchWindowTest, FindInThePageMarksStepsAndDraws) {
+    w_->SelectProphet(16); // the longest story
+    TVrnHTML* view = w_->Browser;
+    TFindBar* bar = w_->Navigation->FindBar;
+    QTest::keyClick(w_->trvProphets, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->edtFind->hasFocus());
+    QTest::keyClicks(bar->edtFind, "pharaoh");
+    const int n = view->MarkCount();
+    ASSERT_GT(n, 5);
+    EXPECT_EQ(bar->lblCount->text(), QString("1 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_Return);
+    EXPECT_EQ(bar->lblCount->text(), QString("2 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_F3);
+    EXPECT_EQ(bar->lblCount->text(), QString("3 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(bar->edtFind, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(bar->lblCount->text(), QString("1 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier); // wraps round
+    EXPECT_EQ(bar->lblCount->text(), QString("%1 of %1").arg(n));
+    Shot(*w_, "findbar_story.png");
+    // Another page while the bar is open: its own occurrences, counted anew.
+    w_->SelectProphet(21); // Sulaiman's story never names Pharaoh
+    EXPECT_EQ(view->MarkCount(), 0);
+    EXPECT_EQ(bar->lblCount->text(), "Not found");
+    w_->SelectProphet(16);
+    EXPECT_EQ(view->MarkCount(), n);
+    EXPECT_EQ(bar->lblCount->text(), QString("1 of %1").arg(n));
+    QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier);
+
+    // Drawn: the pixels at each mark differ from the same page without marks.
+    for (int k : {0, n / 2, n - 1}) {
+        view->SetCurrentMark(k);
+        QApplication::processEvents();
+        const QRect r = view->MarkRect(k);
+        ASSERT_TRUE(view->viewport()->rect().contains(r.center())) << k;
+        const QImage marked = view->viewport()->grab().toImage();
+        const auto selections = view->extraSelections();
+        view->setExtraSelections({});
+        const QImage plain = view->viewport()->grab().toImage();
+        view->setExtraSelections(selections);
+        // The mark's box in the colour, where the page without it has none.
+        auto inColour = [&](const QImage& img) {
+            int count = 0;
+            const qreal dpr = img.devicePixelRatio();
+            for (int y = static_cast<int>(r.top() * dpr); y <= static_cast<int>(r.bottom() * dpr); ++y)
+                for (int x = static_cast<int>(r.left() * dpr); x <= static_cast<int>(r.right() * dpr); ++x)
+                    if (img.pixelColor(x, y).rgb() == view->MarkColour().rgb()) ++count;
+            return count;
+        };
+        EXPECT_GT(inColour(marked), r.width() * r.height() / 4) << k;
+        EXPECT_EQ(inColour(plain), 0) << k;
+    }
+    QTest::keyClick(bar->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(view->MarkCount(), 0);
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_TRUE(w_->isVisible());
+
+    // In the glossary window too, and Escape closes the bar before the window.
+    TfrmGloss gloss(w_->Glossary.get(), w_->Scheme, w_.get());
+    gloss.ShowWord("Nooh", true);
+    gloss.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gloss));
+    QTest::keyClick(gloss.lbxTerms, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(gloss.FindBar->isVisible());
+    QTest::keyClicks(gloss.FindBar->edtFind, "nooh");
+    EXPECT_EQ(gloss.FindBar->lblCount->text(), QString("1 of %1").arg(gloss.Browser->MarkCount()));
+    EXPECT_GT(gloss.Browser->MarkCount(), 1);
+    QTest::keyClick(gloss.FindBar->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(gloss.FindBar->isVisible());
+    EXPECT_TRUE(gloss.isVisible());
 }
 
 } // namespace
