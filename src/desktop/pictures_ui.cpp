@@ -2,6 +2,9 @@
 #include "desktop/pictures_ui.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <thread>
 
 #include <csetjmp>
 #include <cstdio>
@@ -22,6 +25,29 @@ void JpegFail(j_common_ptr info) {
 void JpegSilence(j_common_ptr) {}
 
 const char* const kSchemeNames[6] = {"Green", "Gold", "Aqua", "Blue", "Purple", "Silver"};
+
+QImage DecodeArtwork(const QString& name) {
+    QByteArray bytes = ArtworkBytes(name);
+    if (bytes.isEmpty()) return {};
+    if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) return DecodeJpeg(bytes);
+    return QImage::fromData(bytes);
+}
+
+struct TArtworkReadAhead {
+    std::thread Worker;
+    QHash<QString, QImage> Images; // the worker's until joined
+    bool Running = false;
+
+    void Join() {
+        if (Worker.joinable()) Worker.join();
+    }
+    ~TArtworkReadAhead() { Join(); }
+};
+
+TArtworkReadAhead& ReadAhead() {
+    static TArtworkReadAhead state;
+    return state;
+}
 
 } // namespace
 
@@ -72,10 +98,31 @@ QByteArray ArtworkBytes(const QString& name) {
 }
 
 QImage Artwork(const QString& name) {
-    QByteArray bytes = ArtworkBytes(name);
-    if (bytes.isEmpty()) return {};
-    if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) return DecodeJpeg(bytes);
-    return QImage::fromData(bytes);
+    TArtworkReadAhead& ahead = ReadAhead();
+    if (ahead.Running) {
+        ahead.Join();
+        auto it = ahead.Images.constFind(name);
+        if (it != ahead.Images.constEnd()) return *it;
+    }
+    return DecodeArtwork(name);
+}
+
+void StartArtworkReadAhead(const QStringList& names) {
+    EndArtworkReadAhead();
+    RegisterArtwork();
+    TArtworkReadAhead& ahead = ReadAhead();
+    ahead.Running = true;
+    ahead.Worker = std::thread([names, &images = ahead.Images] {
+        for (const QString& name : names)
+            images.insert(name, DecodeArtwork(name));
+    });
+}
+
+void EndArtworkReadAhead() {
+    TArtworkReadAhead& ahead = ReadAhead();
+    ahead.Join();
+    ahead.Images.clear();
+    ahead.Running = false;
 }
 
 QImage WallpaperTile(int colorScheme) {

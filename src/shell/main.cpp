@@ -3,6 +3,7 @@
 // then the program.
 #include "app/commandline.h"
 #include "app/startupread.h"
+#include "desktop/pictures_ui.h"
 #include "shell/entry_ui.h"
 #include "shell/msgdlg_ui.h"
 
@@ -46,5 +47,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     InstallWindowLayer();
+    // The pictures the start-up window and the first page show, decoded while
+    // the windows are built.
+    StartArtworkReadAhead({"Splash.jpg", "Halvora.png", "Bismillah1.png", "Bismillah2.png", "SmBorder.png",
+                           "About.png", "Tree0.png", "Tree1.png", "Tree2.png", "Status0.png", "Status1.png",
+                           "Status2.png", "Audio.png", "Welcome1.jpg", "Welcome2.jpg"});
     return RunProgram({}, cmd.StartupCheck);
 }

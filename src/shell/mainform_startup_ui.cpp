@@ -8,6 +8,7 @@
 #include "controls/vrnhtml.h"
 #include "controls/vrntreeview.h"
 #include "desktop/dialogs_ui.h"
+#include "desktop/pictures_ui.h"
 #include "shell/aboutdlg_ui.h"
 #include "shell/initform_ui.h"
 #include "shell/mainform_layout_ui.h"
@@ -128,6 +129,7 @@ void TfrmMain::FormShow() {
     EndReadAhead();
     if (!loaded) {
         ClearTextCipherCache();
+        EndArtworkReadAhead();
         return;
     }
     VerificationManager().Register(*Glossary);
@@ -140,6 +142,7 @@ void TfrmMain::FormShow() {
         if (!Glossary->Loaded) LoadShippedFile([this] { Glossary->Load(); });
         // Start-up derives each line key once; the cache has done its work.
         ClearTextCipherCache();
+        EndArtworkReadAhead();
     });
 
     trvProphets->FillNodes(Composer->FillProphetsTree());

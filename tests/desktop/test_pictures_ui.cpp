@@ -105,4 +105,23 @@ TEST(Pictures, SplashLeavesItsTextsToTheStartUpWindow) {
     EXPECT_EQ(light, 0);
 }
 
+// Pictures decoded ahead on the worker are the pictures decoded on the spot,
+// and a name the worker was not given still decodes.
+TEST(ArtworkReadAhead, GivesThePicturesDecodedOnTheSpot) {
+    const QStringList names = {"Splash.jpg", "Halvora.png", "Tree1.png", "Welcome2.jpg", "NoSuch.png"};
+    std::vector<QImage> alone;
+    for (const QString& name : names)
+        alone.push_back(Artwork(name));
+    ASSERT_FALSE(alone[0].isNull());
+    StartArtworkReadAhead(names);
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(Artwork(names[int(i)]), alone[i]) << names[int(i)].toStdString();
+    EXPECT_EQ(Artwork("Status1.png"), QImage::fromData(ArtworkBytes("Status1.png")));
+    // Handed out from the worker's images, not decoded again.
+    EXPECT_EQ(Artwork("Tree1.png").cacheKey(), Artwork("Tree1.png").cacheKey());
+    EndArtworkReadAhead();
+    EXPECT_EQ(Artwork("Splash.jpg"), alone[0]);
+    EXPECT_NE(Artwork("Tree1.png").cacheKey(), Artwork("Tree1.png").cacheKey());
+}
+
 } // namespace
