@@ -45,7 +45,7 @@ diff -u "$tmp/expected" "$tmp/actual" || fail "the package's file list differs (
 
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libc6 libqt6widgets6 libcrypto++8 libcurl4 libjpeg62-turbo fonts-dejavu-core; do
+for dep in libc6 libqt6widgets6 libcrypto++8 libcurl4 libjpeg62-turbo fonts-dejavu-core fonts-hosny-amiri; do
     [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 
