@@ -93,6 +93,9 @@ TEST_F(ArabicWindowTest, VersesShowTheirArabicRightToLeftAboveTheEnglishOnlyWhen
     EXPECT_TRUE(first.next().text().contains("012.001"));
     EXPECT_EQ(first.blockFormat().layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignRight);
+    // The English keeps to its own left to right, the reference first.
+    EXPECT_NE(first.next().blockFormat().layoutDirection(), Qt::RightToLeft);
+    EXPECT_FALSE(first.next().blockFormat().alignment() & Qt::AlignRight);
     const QTextCharFormat arabic = first.begin().fragment().charFormat();
     const QTextCharFormat english = first.next().begin().fragment().charFormat();
     EXPECT_FALSE(arabic.fontItalic());
