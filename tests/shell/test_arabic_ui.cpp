@@ -10,12 +10,14 @@
 #include "shell/main_window.h"
 #include "shell/mainform_ui.h"
 #include "shell/readernav_ui.h"
+#include "storage/verification.h"
 #include "support/shipped_edition.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFontInfo>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -106,6 +108,30 @@ TEST_F(ArabicWindowTest, VersesShowTheirArabicRightToLeftAboveTheEnglishOnlyWhen
     // Off again: the same page without it.
     Show(false);
     EXPECT_EQ(ArabicBlocks(*w.Browser->document()).ArabicCharacters, 0);
+}
+
+// With the option stored on, start-up reads nothing of the module: the
+// first page that shows the Arabic does. It is on the verification list.
+TEST(ArabicStartUp, TheModuleIsReadByTheFirstPageThatNeedsItNotBeforeTheWelcomePage) {
+    TShippedEditionScope edition;
+    TScopedDialogSeam seam{{[](QDialog&) -> std::optional<int> { return mrOk; }, nullptr}};
+    StoredPrefs().ShowArabic = true;
+    SaveSettings(); // the window reads the settings file
+    TShippedMainWindow main;
+    TfrmMain& w = main.Window;
+    QApplication::processEvents();
+    EXPECT_EQ(w.lblChapter->text(), "Welcome to Halvora");
+    EXPECT_TRUE(w.AppliedSettings().ShowArabic);
+    EXPECT_FALSE(w.ArabicModule->Loaded());
+    w.SelectTreeIndex(1); // Software Features, a document without excerpts
+    EXPECT_FALSE(w.ArabicModule->Loaded());
+    w.SelectProphet(1);
+    EXPECT_TRUE(w.ArabicModule->Loaded());
+    EXPECT_GT(ArabicBlocks(*w.Browser->document()).ArabicCharacters, 0);
+    int listed = 0;
+    for (size_t i = 0; i < VerificationManager().Count(); ++i)
+        listed += VerificationManager().Module(i).GetName() == "Qur'an Arabic Text Module";
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(ArabicWindowTest, CopyTextOfAnExcerptTakesTheArabicWhenItIsShown) {
