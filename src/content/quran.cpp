@@ -7,6 +7,7 @@
 #include "platform/uihooks.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
+#include "storage/readahead.h"
 #include "storage/tree.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -75,7 +76,8 @@ void TQuranDLLHelper::Load() {
         FatalVerificationFailure();
         return;
     }
-    TStringList lines = ReadTextLines(bytes);
+    TStringList lines;
+    if (!TakeReadAhead(FModuleFile + ":QDATA", bytes, lines)) lines = ReadTextLines(bytes);
     ProcessMessages();
     FLines = std::move(lines); // the list is not used again: a copy would only cost time
     ProcessMessages();

@@ -4,6 +4,7 @@
 #include "platform/resources.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
+#include "storage/readahead.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 
@@ -59,8 +60,11 @@ void TProphetsHelper::LoadStory(int32_t prophet, TStringList* list) {
     std::string bytes;
     if (!FModuleHandle || !FModuleHandle->ReadResource("HV" + std::to_string(prophet), "HVDATA", bytes))
         throw EHalvoraError("Story resource HV" + std::to_string(prophet) + " not found");
-    TStringList lines = ReadTextLines(bytes);
-    DecipherLines(lines);
+    TStringList lines;
+    if (!TakeReadAhead(FModuleFile + ":HV" + std::to_string(prophet), bytes, lines)) {
+        lines = ReadTextLines(bytes);
+        DecipherLines(lines);
+    }
     std::string joined;
     for (auto& l : lines) {
         joined += l == "++" ? std::string() : l;

@@ -6,6 +6,7 @@
 #include "platform/uihooks.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
+#include "storage/readahead.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 #include "util/strutils.h"
@@ -57,8 +58,10 @@ void TQRemoteAudio::Load() {
     FNames.clear();
     FDeciphered.clear();
     FDamaged = false;
+    std::string bytes;
+    if (!ReadFileBytes(DataFileName(), bytes)) return;
     TStringList lines;
-    if (!ReadFileLines(DataFileName(), lines)) return;
+    if (!TakeReadAhead(kRecitationFileName, bytes, lines)) lines = ReadTextLines(bytes);
     // Every line must be a stored line before any entry is taken; checking
     // the text costs nothing beside a key set-up, which waits for first use.
     for (const std::string& line : lines) {

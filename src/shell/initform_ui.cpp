@@ -7,10 +7,12 @@
 #include "desktop/qtstrings_ui.h"
 
 #include <QGuiApplication>
+
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QScreen>
+#include <algorithm>
 
 TfrmInit::TfrmInit(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -22,13 +24,8 @@ TfrmInit::TfrmInit(QWidget* parent)
     Image1->setGeometry(0, 0, 507, 281);
     Image1->setPixmap(QPixmap::fromImage(Artwork("Splash.jpg")));
 
-    Progress = new QProgressBar(this);
+    Progress = new TInitGauge(this);
     Progress->setGeometry(324 + 2, 224 + 2, 165, 13);
-    Progress->setRange(0, 113);
-    Progress->setValue(0);
-    Progress->setTextVisible(false);
-    Progress->setStyleSheet("QProgressBar { background: #808080; border: none; }"
-                            "QProgressBar::chunk { background: #C0C0C0; }");
 
     Label9 = new QLabel("Loading...", this);
     Label9->setFont(ProgramFont(10, true));
@@ -53,15 +50,23 @@ void TfrmInit::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
+void TInitGauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    if (FMaximum <= 0 || FPosition <= 0) return;
+    const int filled = static_cast<int>(int64_t{width()} * std::min(FPosition, FMaximum) / FMaximum);
+    painter.fillRect(0, 0, filled, height(), QColor(0xC0, 0xC0, 0xC0));
+}
+
 void TfrmInit::SetProgressMax(int32_t count) {
-    Progress->setMaximum(count);
+    Progress->SetMaximum(count);
     FLastPercent = -1;
 }
 
 void TfrmInit::SetProgress(int32_t position) {
-    int32_t max = Progress->maximum();
+    int32_t max = Progress->Maximum();
     int32_t pos = std::clamp<int32_t>(position, 0, std::max<int32_t>(max, 0));
-    Progress->setValue(pos);
+    Progress->SetPosition(pos);
     int percent = max > 0 ? static_cast<int>(int64_t(pos) * 100 / max) : 100;
     if (percent != FLastPercent) {
         FLastPercent = percent;
@@ -71,8 +76,8 @@ void TfrmInit::SetProgress(int32_t position) {
 }
 
 int32_t TfrmInit::ProgressMax() const {
-    return Progress->maximum();
+    return Progress->Maximum();
 }
 int32_t TfrmInit::ProgressPosition() const {
-    return Progress->value();
+    return Progress->Position();
 }

@@ -7,7 +7,26 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
+
+// The start-up gauge: grey, filled with silver from the left. It paints only
+// when asked; a QProgressBar repaints on its own for every pixel the bar grows,
+// which for 6350 steps cost more than the steps themselves.
+class TInitGauge : public QWidget {
+public:
+    // It fills its whole rectangle: nothing beneath it is painted again.
+    explicit TInitGauge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    void SetMaximum(int32_t maximum) { FMaximum = maximum; }
+    void SetPosition(int32_t position) { FPosition = position; }
+    int32_t Maximum() const { return FMaximum; }
+    int32_t Position() const { return FPosition; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int32_t FMaximum = 113;
+    int32_t FPosition = 0;
+};
 
 class TfrmInit : public QWidget, public TfrmInitBase {
     Q_OBJECT
@@ -18,7 +37,7 @@ public:
     void SetProgress(int32_t position) override;
 
     QLabel* Image1;
-    QProgressBar* Progress;
+    TInitGauge* Progress;
     QLabel* Label9;
     QLabel* lblVersion;
 

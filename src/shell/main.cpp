@@ -2,6 +2,7 @@
 // Program entry: the command line, the application object, the window layer,
 // then the program.
 #include "app/commandline.h"
+#include "app/startupread.h"
 #include "shell/entry_ui.h"
 #include "shell/msgdlg_ui.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
+    // The modules are read while Qt starts and the windows are built.
+    StartModuleReadAhead();
     THalvoraApplication app(argc, argv);
     // Read again without Qt's own options, which the application took.
     TCommandLine cmd = ParseCommandLine(Arguments(QCoreApplication::arguments()));

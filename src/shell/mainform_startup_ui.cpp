@@ -14,6 +14,7 @@
 #include "shell/msgdlg_ui.h"
 #include "shell/readernav_ui.h"
 #include "shell/verifydlg_ui.h"
+#include "storage/readahead.h"
 #include "tools/bookmarks_ui.h"
 #include "tools/tipsdlg_ui.h"
 #include "util/fileutils.h"
@@ -126,6 +127,7 @@ void TfrmMain::FormShow() {
                   }) &&
                   LoadShippedFile([this] { Stories->LoadAll(); }) &&
                   LoadShippedFile([this] { MainDocs->LoadAll(); });
+    EndReadAhead();
     if (!loaded) {
         ClearTextCipherCache();
         return;

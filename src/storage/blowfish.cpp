@@ -25,7 +25,7 @@ void PutBE32(unsigned char* p, uint32_t v) {
 
 } // namespace
 
-void TBlowfish::SetKey(const unsigned char* key, size_t length) {
+void TBlowfish::StartSchedule(const unsigned char* key, size_t length) {
     size_t j = 0;
     for (uint32_t& p : FP) {
         uint32_t data = 0;
@@ -36,6 +36,10 @@ void TBlowfish::SetKey(const unsigned char* key, size_t length) {
     for (size_t i = 0; i < 18; ++i)
         FP[i] ^= kCryptoppBlowfishP[i];
     std::memcpy(FS, kCryptoppBlowfishS, sizeof FS);
+}
+
+void TBlowfish::SetKey(const unsigned char* key, size_t length) {
+    StartSchedule(key, length);
     uint32_t l = 0, r = 0;
     for (size_t i = 0; i < 18; i += 2) {
         Encrypt(l, r);
@@ -47,6 +51,66 @@ void TBlowfish::SetKey(const unsigned char* key, size_t length) {
         FS[i] = l;
         FS[i + 1] = r;
     }
+}
+
+template <size_t N>
+void TBlowfish::SetKeysTogether(TBlowfish* const* fish, const unsigned char* const* keys, size_t length) {
+    uint32_t* P[N];
+    const uint32_t* S[N];
+    uint32_t l[N], r[N];
+    for (size_t n = 0; n < N; ++n) {
+        fish[n]->StartSchedule(keys[n], length);
+        P[n] = fish[n]->FP;
+        S[n] = fish[n]->FS;
+        l[n] = r[n] = 0;
+    }
+    auto f = [](const uint32_t* s, uint32_t x) {
+        return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];
+    };
+    // The steps of Encrypt, each taken for every schedule before the next.
+    auto encrypt = [&] {
+        for (size_t i = 0; i < 16; i += 2) {
+            for (size_t n = 0; n < N; ++n)
+                l[n] ^= P[n][i];
+            for (size_t n = 0; n < N; ++n)
+                r[n] ^= f(S[n], l[n]) ^ P[n][i + 1];
+            for (size_t n = 0; n < N; ++n)
+                l[n] ^= f(S[n], r[n]);
+        }
+        for (size_t n = 0; n < N; ++n) {
+            const uint32_t left = l[n] ^ P[n][16];
+            l[n] = r[n] ^ P[n][17];
+            r[n] = left;
+        }
+    };
+    for (size_t i = 0; i < 18; i += 2) {
+        encrypt();
+        for (size_t n = 0; n < N; ++n) {
+            P[n][i] = l[n];
+            P[n][i + 1] = r[n];
+        }
+    }
+    for (size_t i = 0; i < 4 * 256; i += 2) {
+        encrypt();
+        for (size_t n = 0; n < N; ++n) {
+            fish[n]->FS[i] = l[n];
+            fish[n]->FS[i + 1] = r[n];
+        }
+    }
+}
+
+void TBlowfish::SetKeys(TBlowfish* const* fish, const unsigned char* const* keys, size_t length,
+                        size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        SetKeysTogether<8>(fish + i, keys + i, length);
+    for (; i + 4 <= count; i += 4)
+        SetKeysTogether<4>(fish + i, keys + i, length);
+    if (i + 2 <= count) {
+        SetKeysTogether<2>(fish + i, keys + i, length);
+        i += 2;
+    }
+    if (i < count) fish[i]->SetKey(keys[i], length);
 }
 
 void TBlowfish::Encrypt(uint32_t& l, uint32_t& r) const {

@@ -11,6 +11,7 @@
 #include <cryptopp/ripemd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -33,7 +34,11 @@ constexpr std::string_view kKeyDigits =
     "186183175176173207161234238205201215";
 
 TCipherManager* gShared = nullptr;
-std::string gKeyTemplate;
+// The template is the same for every cipher; made once, whichever thread asks first.
+const std::string& KeyTemplate() {
+    static const std::string text = UnscrambleText(DigitsToText(kKeyDigits));
+    return text;
+}
 std::atomic<uint64_t> gKeysDerived{0};
 bool gCacheEnabled = true;
 
@@ -75,17 +80,27 @@ TKeyCache& Cache() {
     return cache;
 }
 
-std::shared_ptr<const TCipherKeyState> DeriveKey(std::string_view keyText) {
-    ++gKeysDerived;
-    unsigned char k[CryptoPP::RIPEMD256::DIGESTSIZE];
+// Derives count keys at once; their Blowfish schedules are keyed together.
+std::vector<std::shared_ptr<TCipherKeyState>> DeriveKeys(const std::string* keyTexts, size_t count) {
+    constexpr size_t kDigest = CryptoPP::RIPEMD256::DIGESTSIZE;
+    std::vector<std::shared_ptr<TCipherKeyState>> states(count);
+    std::vector<unsigned char> digests(count * kDigest);
+    std::vector<TBlowfish*> fish(count);
+    std::vector<const unsigned char*> keys(count);
     CryptoPP::RIPEMD256 hash;
-    hash.CalculateDigest(k, reinterpret_cast<const CryptoPP::byte*>(keyText.data()), keyText.size());
-    auto state = std::make_shared<TCipherKeyState>();
-    state->Cipher.SetKey(k, sizeof k);
+    for (size_t i = 0; i < count; ++i) {
+        hash.CalculateDigest(&digests[i * kDigest],
+                             reinterpret_cast<const CryptoPP::byte*>(keyTexts[i].data()), keyTexts[i].size());
+        states[i] = std::make_shared<TCipherKeyState>();
+        fish[i] = &states[i]->Cipher;
+        keys[i] = &digests[i * kDigest];
+    }
+    TBlowfish::SetKeys(fish.data(), keys.data(), kDigest, count);
     unsigned char ones[8];
     std::memset(ones, 0xFF, sizeof ones);
-    state->Cipher.EncryptBlock(ones, state->IV);
-    return state;
+    for (auto& state : states)
+        state->Cipher.EncryptBlock(ones, state->IV);
+    return states;
 }
 
 // Formats the template's single integer placeholder the way the data files
@@ -121,41 +136,93 @@ TCipherManager& SharedCipher() {
     return *gShared;
 }
 
+bool KeyInRange(int64_t key) {
+    const int64_t product = key * 786;
+    return product <= INT32_MAX && product >= INT32_MIN;
+}
+
+std::string KeyText(int32_t key) {
+    return FormatKeyText(KeyTemplate(), static_cast<int32_t>(static_cast<int64_t>(key) * 786));
+}
+
+} // namespace
+
+// A key for the cipher. Lines are mostly read in order, so once a few keys
+// have come in order the next ones are derived together, which costs far
+// less a key than deriving each alone.
+std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key) {
+    const size_t slot = static_cast<size_t>(key);
+    if (cipher.keepKeys_ && key >= 0 && slot < cipher.kept_.size() && cipher.kept_[slot])
+        return cipher.kept_[slot];
+    const bool inOrder = key == cipher.lastKey_ + 1;
+    cipher.run_ = inOrder ? cipher.run_ + 1 : 0;
+    cipher.lastKey_ = key;
+    std::shared_ptr<const TCipherKeyState> state;
+    const int64_t at = int64_t{key} - cipher.aheadFirst_;
+    if (at >= 0 && at < static_cast<int64_t>(cipher.ahead_.size()) &&
+        cipher.ahead_[static_cast<size_t>(at)]) {
+        state = std::move(cipher.ahead_[static_cast<size_t>(at)]);
+    } else {
+        const int32_t together = cipher.run_ >= 8 ? 8 : cipher.run_ >= 4 ? 4 : cipher.run_ >= 1 ? 2 : 1;
+        std::vector<std::string> texts;
+        for (int32_t k = key; k < key + together && KeyInRange(k); ++k)
+            texts.push_back(KeyText(k));
+        auto states = DeriveKeys(texts.data(), texts.size());
+        cipher.aheadFirst_ = key;
+        cipher.ahead_.assign(states.begin(), states.end());
+        state = std::move(cipher.ahead_[0]);
+    }
+    ++gKeysDerived;
+    if (cipher.keepKeys_ && key >= 0) {
+        if (slot >= cipher.kept_.size()) cipher.kept_.resize(slot + 1);
+        cipher.kept_[slot] = state;
+    }
+    return state;
+}
+
+namespace {
+
 // Key set-up for one call: the overflow check, the key text, the key.
 void SetUpKey(TCipherManager& cipher, int32_t key) {
-    int64_t product = static_cast<int64_t>(key) * 786;
-    if (product > INT32_MAX || product < INT32_MIN) throw EIntOverflow();
+    if (!KeyInRange(key)) throw EIntOverflow();
     if (gCacheEnabled) {
         if (auto cached = Cache().Find(key)) {
             cipher.UseKey(std::move(cached));
             return;
         }
     }
-    auto state = DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product)));
+    auto state = DeriveKeyInOrder(cipher, key);
     if (gCacheEnabled) Cache().Put(key, state);
     cipher.UseKey(std::move(state));
 }
 
 // A key derived afresh, touching nothing shared but the template.
 void SetUpOwnKey(TCipherManager& cipher, int32_t key) {
-    int64_t product = static_cast<int64_t>(key) * 786;
-    if (product > INT32_MAX || product < INT32_MIN) throw EIntOverflow();
-    cipher.UseKey(DeriveKey(FormatKeyText(gKeyTemplate, static_cast<int32_t>(product))));
+    if (!KeyInRange(key)) throw EIntOverflow();
+    cipher.UseKey(DeriveKeyInOrder(cipher, key));
 }
 
-int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// What each byte is to the decoder: a digit's value, or one of these.
+constexpr int8_t kPassedOver = -1, kNotBase64 = -2, kPadding = -3;
 
-bool IsPassedOver(unsigned char c) {
-    static constexpr std::string_view kPassed = " \t\r\n$()[]{},;:-_\\*\"'";
-    return kPassed.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<int8_t, 256> MakeBase64Table() {
+    std::array<int8_t, 256> t{};
+    for (auto& v : t)
+        v = kNotBase64;
+    for (int c = 0; c < 26; ++c) {
+        t[static_cast<size_t>('A' + c)] = static_cast<int8_t>(c);
+        t[static_cast<size_t>('a' + c)] = static_cast<int8_t>(c + 26);
+    }
+    for (int c = 0; c < 10; ++c)
+        t[static_cast<size_t>('0' + c)] = static_cast<int8_t>(c + 52);
+    t['+'] = 62;
+    t['/'] = 63;
+    for (char c : std::string_view(" \t\r\n$()[]{},;:-_\\*\"'"))
+        t[static_cast<unsigned char>(c)] = kPassedOver;
+    t['='] = kPadding;
+    return t;
 }
+constexpr std::array<int8_t, 256> kBase64Table = MakeBase64Table();
 
 } // namespace
 
@@ -228,7 +295,7 @@ std::string TCipherManager::EncodeText(std::string_view bytes) {
 
 void PrepareTextCipher(TVrnEncDec& component) {
     gShared = &component;
-    gKeyTemplate = UnscrambleText(DigitsToText(kKeyDigits));
+    KeyTemplate();
 }
 
 void ReleaseTextCipher(TVrnEncDec& component) {
@@ -346,29 +413,27 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string Base64Decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
+    std::string out(text.size() * 3 / 4 + 3, '\0');
+    size_t n = 0;
     uint32_t acc = 0;
     int bits = 0;
     bool padding = false;
     for (unsigned char c : text) {
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int v = Base64Value(c);
+        const int v = kBase64Table[c];
         if (v < 0) {
-            if (IsPassedOver(c)) continue;
-            throw EConvertError("Input is not an valid MIME Base 64 Format.");
+            if (v == kPadding) padding = true;
+            if (v == kNotBase64) throw EConvertError("Input is not an valid MIME Base 64 Format.");
+            continue;
         }
         if (padding) continue; // data after padding is not part of the text
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
+            out[n++] = static_cast<char>((acc >> bits) & 0xFF);
         }
     }
+    out.resize(n);
     return out;
 }
 

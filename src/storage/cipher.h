@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TCipherKeyState;
 
@@ -25,10 +26,22 @@ public:
     // Uses an already derived key (the numeric-key cache hands these out).
     void UseKey(std::shared_ptr<const TCipherKeyState> key);
     void Reset();
+    // Keeps every key this cipher derives for its later calls (for a worker
+    // reading many texts whose lines share keys: the shared cache is the
+    // main thread's).
+    void KeepKeys() { keepKeys_ = true; }
 
 private:
+    friend std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key);
     std::shared_ptr<const TCipherKeyState> key_;
     unsigned char feedback_[8];
+    // Keys derived ahead while lines are read in order: keys aheadFirst_...
+    std::vector<std::shared_ptr<const TCipherKeyState>> ahead_;
+    int32_t aheadFirst_ = 0;
+    int32_t lastKey_ = -2;
+    int32_t run_ = 0; // keys asked for in order so far
+    bool keepKeys_ = false;
+    std::vector<std::shared_ptr<const TCipherKeyState>> kept_;
 };
 
 class TVrnEncDec : public TCipherManager {};

@@ -3,12 +3,16 @@
 // folder passes its own check and reads back whole, and the sources meet the
 // edition's minimums.
 #include "app/appbase.h"
+#include "app/startupread.h"
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/prophets.h"
 #include "content/quran.h"
 #include "content/stories.h"
+#include "net/recitation.h"
+#include "platform/resources.h"
 #include "storage/modules.h"
+#include "storage/readahead.h"
 #include "storage/tree.h"
 #include "support/edition_fixture.h"
 #include "support/scoped.h"
@@ -112,6 +116,62 @@ TEST_F(EditionTest, ModulesPassTheirChecksAndReadBackWhole) {
     TQuranIndexHelper index;
     EXPECT_TRUE(index.LoadFromFile());
     EXPECT_GT(index.Count(), 29 * 5);
+    EXPECT_EQ(reports_, 0);
+}
+
+// The modules read ahead at start-up load exactly as they load without.
+TEST_F(EditionTest, ModulesReadAheadLoadAsTheyLoadWithout) {
+    struct TLoaded {
+        TStringList Quran;
+        std::vector<TStringList> Stories;
+        std::vector<std::string> Topics;
+        int32_t Recitations = 0;
+        std::string LastRecitation;
+    };
+    auto load = [] {
+        TLoaded out;
+        TQuranDLLHelper quran;
+        quran.Load();
+        out.Quran = quran.Lines();
+        TProphetsHelper stories("HVModule.dll", &quran);
+        stories.LoadAll();
+        for (int p = 1; p <= 29; ++p) {
+            out.Stories.push_back(stories.Story(p).Lines);
+            for (const auto& t : stories.Story(p).Topics)
+                out.Topics.push_back(t.Title);
+        }
+        TQRemoteAudio audio(nullptr);
+        audio.Load();
+        out.Recitations = audio.Count();
+        out.LastRecitation = audio.GetFileName(114, 6);
+        return out;
+    };
+    const TLoaded alone = load();
+    ASSERT_EQ(alone.Quran.size(), 6350u);
+    StartModuleReadAhead();
+    const TLoaded ahead = load();
+    EXPECT_EQ(ahead.Quran, alone.Quran);
+    EXPECT_EQ(ahead.Stories, alone.Stories);
+    EXPECT_EQ(ahead.Topics, alone.Topics);
+    EXPECT_EQ(ahead.Recitations, alone.Recitations);
+    EXPECT_EQ(ahead.LastRecitation, alone.LastRecitation);
+    // The loads took what was read ahead: it is there only until taken.
+    std::string bytes;
+    TStringList lines;
+    ASSERT_TRUE(ReadFileBytes(ProgramFolder() + kRecitationFileName, bytes));
+    std::string story, translation;
+    TResourceLibrary module, quranModule;
+    ASSERT_TRUE(module.Open("HVModule.dll") && module.ReadResource("HV29", "HVDATA", story));
+    ASSERT_TRUE(quranModule.Open("DAZaruro2.dll") && quranModule.ReadResource("QDATA", "QDATA", translation));
+    EXPECT_FALSE(TakeReadAhead(kRecitationFileName, bytes, lines));
+    EXPECT_FALSE(TakeReadAhead("HVModule.dll:HV29", story, lines));
+    EXPECT_FALSE(TakeReadAhead("DAZaruro2.dll:QDATA", translation, lines));
+    StartModuleReadAhead();
+    EXPECT_TRUE(TakeReadAhead(kRecitationFileName, bytes, lines));
+    EXPECT_EQ(lines, ReadTextLines(bytes));
+    EXPECT_TRUE(TakeReadAhead("HVModule.dll:HV29", story, lines));
+    EXPECT_TRUE(TakeReadAhead("DAZaruro2.dll:QDATA", translation, lines));
+    EndReadAhead();
     EXPECT_EQ(reports_, 0);
 }
 

@@ -189,6 +189,25 @@ TEST_F(MainFormTest, StartUpOrder) {
 
 // The glossary is read once the welcome page is up; what is read then is what
 // reading it at once gives, and a look-up before then reads it itself.
+// Silver from the left as far as the position, grey beyond, clamped.
+TEST(InitGauge, FillsAsFarAsThePosition) {
+    TfrmInit init;
+    init.SetProgressMax(200);
+    const QColor silver(0xC0, 0xC0, 0xC0), grey(0x80, 0x80, 0x80);
+    struct Case {
+        int32_t position;
+        int silverUpTo; // pixels of the 165
+    };
+    for (const Case c : {Case{0, 0}, Case{100, 82}, Case{200, 165}, Case{500, 165}, Case{-5, 0}}) {
+        init.SetProgress(c.position);
+        const QImage image = init.Progress->grab().toImage();
+        ASSERT_EQ(image.width(), 165);
+        for (int x : {0, 40, 81, 83, 120, 164})
+            EXPECT_EQ(image.pixelColor(x, 6), x < c.silverUpTo ? silver : grey)
+                << "position " << c.position << " x " << x;
+    }
+}
+
 TEST_F(MainFormTest, GlossaryIsReadAfterTheWelcomePage) {
     auto w = Start();
     EXPECT_EQ(w->lblChapter->text(), "Welcome to Halvora");

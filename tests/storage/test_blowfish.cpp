@@ -57,4 +57,40 @@ TEST(Blowfish, MatchesCryptoppInBothDirections) {
     }
 }
 
+TEST(Blowfish, SchedulesKeyedTogetherEqualThoseKeyedAlone) {
+    std::mt19937 random(1573);
+    for (size_t length : {4u, 32u, 56u}) {
+        for (size_t count : {1u, 2u, 3u, 4u, 5u, 7u, 9u}) {
+            std::vector<std::vector<unsigned char>> keys(count, std::vector<unsigned char>(length));
+            for (auto& key : keys)
+                for (auto& b : key)
+                    b = static_cast<unsigned char>(random());
+            std::vector<TBlowfish> together(count);
+            std::vector<TBlowfish*> fish;
+            std::vector<const unsigned char*> keyBytes;
+            for (size_t i = 0; i < count; ++i) {
+                fish.push_back(&together[i]);
+                keyBytes.push_back(keys[i].data());
+            }
+            TBlowfish::SetKeys(fish.data(), keyBytes.data(), length, count);
+            for (size_t i = 0; i < count; ++i) {
+                TBlowfish alone;
+                alone.SetKey(keys[i].data(), length);
+                // The schedule's last entries depend on every step before them.
+                for (int b = 0; b < 4; ++b) {
+                    unsigned char block[8], mine[8], theirs[8];
+                    for (auto& c : block)
+                        c = static_cast<unsigned char>(random());
+                    together[i].EncryptBlock(block, mine);
+                    alone.EncryptBlock(block, theirs);
+                    ASSERT_EQ(0, std::memcmp(mine, theirs, 8)) << "key " << i << " of " << count;
+                    together[i].DecryptBlock(block, mine);
+                    alone.DecryptBlock(block, theirs);
+                    ASSERT_EQ(0, std::memcmp(mine, theirs, 8)) << "key " << i << " of " << count;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

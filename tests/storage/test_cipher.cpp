@@ -78,6 +78,24 @@ TEST(Cipher, CacheGivesSameResultsAndStaysBounded) {
     EXPECT_EQ(TextCipherKeysDerived(), 50u);
 }
 
+// Keys asked for in order are derived several at once; backwards, one by
+// one. Both give every line the same bytes.
+TEST(Cipher, KeysDerivedTogetherInOrderEqualKeysDerivedAlone) {
+    SetTextCipherCacheEnabled(false);
+    std::vector<std::string> backwards(40);
+    for (int k = 39; k >= 0; --k)
+        backwards[k] = EncipherText("line of text " + std::to_string(k), 1000 + k);
+    for (int k = 0; k < 40; ++k) {
+        EXPECT_EQ(EncipherText("line of text " + std::to_string(k), 1000 + k), backwards[k]) << k;
+        EXPECT_EQ(DecipherText(backwards[k], 1000 + k), "line of text " + std::to_string(k));
+    }
+    // In order up to the last key the arithmetic allows, and past it.
+    for (int k = 2732160; k <= 2732167; ++k)
+        EXPECT_NO_THROW(EncipherText("x", k));
+    EXPECT_THROW(EncipherText("x", 2732168), EIntOverflow);
+    SetTextCipherCacheEnabled(true);
+}
+
 // A file far longer than the cache (the recitation file has 6240 lines) keeps
 // the cache within its memory, and the next file still finds the keys the
 // two share: those of its first lines.
