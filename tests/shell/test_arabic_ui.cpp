@@ -150,6 +150,15 @@ TEST_F(ArabicWindowTest, CopyTextOfAnExcerptTakesTheArabicWhenItIsShown) {
         EXPECT_TRUE(copied.contains("\n012.002 "));
         EXPECT_EQ(copied.contains(QString::fromUtf8("\u06DD\u0662\n012.002 ")), arabic);
         EXPECT_EQ(std::count_if(copied.begin(), copied.end(), IsArabic) > 50, arabic);
+        // A sub-topic's passage is copied from the page, the Arabic with it when shown.
+        found =
+            w.trvOutlineComposite->findItems("The Best of Stories", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        w.trvOutlineComposite->setCurrentItem(found.front());
+        w.CopyText();
+        const QString passage = QApplication::clipboard()->text();
+        EXPECT_TRUE(passage.contains("012.002 Indeed, We have sent it down")) << passage.toStdString();
+        EXPECT_EQ(std::count_if(passage.begin(), passage.end(), IsArabic) > 50, arabic);
     }
 }
 
