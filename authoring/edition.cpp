@@ -4,10 +4,13 @@
 #include "commands.h"
 #include "translation.h"
 
+#include "content/arabic.h"
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/prophets.h"
 #include "content/surahs.h"
+#include "platform/resources.h"
+#include "storage/cipher.h"
 #include "storage/modules.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
@@ -128,8 +131,24 @@ void CheckStory(const std::string& file, TStringList& problems) {
     if (titles.empty()) problems.push_back(file + ": no heading");
 }
 
+bool IsLibraryFile(const std::string& path) {
+    return path.size() >= 4 && SameText(path.substr(path.size() - 4), ".dll") &&
+           !std::filesystem::is_directory(path);
+}
+
+int ReportProblems(const TStringList& problems) {
+    for (const auto& p : problems)
+        std::fprintf(stderr, "%s\n", p.c_str());
+    if (!problems.empty()) {
+        std::fprintf(stderr, "halvora-pack check: %zu problem(s)\n", problems.size());
+        return 1;
+    }
+    return 0;
+}
+
 // A translation source: source.txt names the npm package, the JSON file in it
-// and the key of a verse's text; corrections.txt mends the source's glitches.
+// and the keys of a verse's text and of its Arabic; corrections.txt mends the
+// translation's glitches (the Arabic is packed as it is).
 void CheckTranslations(const std::string& dir, TStringList& problems) {
     namespace fs = std::filesystem;
     std::vector<std::string> sources;
@@ -143,7 +162,7 @@ void CheckTranslations(const std::string& dir, TStringList& problems) {
         if (!ReadFileLines(file, lines)) {
             problems.push_back(file + ": missing");
         } else {
-            for (const char* key : {"package:", "file:", "text:"}) {
+            for (const char* key : {"package:", "file:", "text:", "arabic:"}) {
                 bool found = false;
                 for (const auto& l : lines)
                     if (Trim(l).rfind(key, 0) == 0 && !Trim(TextAfter(l, key)).empty()) found = true;
@@ -154,9 +173,64 @@ void CheckTranslations(const std::string& dir, TStringList& problems) {
     }
 }
 
-// check DATA_DIR: the sources must pack into modules the reader accepts.
+// A Qur'an module (the translation's scrambled lines or the Arabic text's
+// enciphered ones): one resource "QDATA" of type "QDATA", a surah line and
+// then "v|text" for every verse, 6350 lines, the enciphered ones UTF-8.
+void CheckQuranModule(const std::string& file, TStringList& problems) {
+    std::string bytes, data;
+    TResourceLibrary lib;
+    if (!ReadFileBytes(file, bytes)) {
+        problems.push_back(file + ": cannot read");
+        return;
+    }
+    if (!lib.LoadFromBytes(std::move(bytes), file)) {
+        problems.push_back(file + ": " + lib.Error());
+        return;
+    }
+    if (!lib.ReadResource("QDATA", "QDATA", data)) {
+        problems.push_back(file + ": no resource QDATA of type QDATA");
+        return;
+    }
+    TStringList lines = ReadTextLines(data);
+    bool enciphered = true;
+    try {
+        DecipherLines(lines);
+    } catch (const EConvertError&) {
+        // Scrambled text of plain characters is never Base64.
+        enciphered = false;
+        lines = ReadTextLines(data);
+        for (auto& l : lines)
+            l = UnscrambleText(l);
+    }
+    if (lines.size() != 6350) {
+        problems.push_back(file + ": " + std::to_string(lines.size()) + " lines, expected 6350");
+        return;
+    }
+    for (int s = 1; s <= 114; ++s) {
+        const size_t at = static_cast<size_t>(SurahLineOffset(s));
+        if (lines[at].rfind(std::to_string(s) + "|", 0) != 0)
+            Problem(problems, file, at,
+                    "surah " + std::to_string(s) + "'s line does not begin with its number");
+        for (int v = 1; v <= VerseCount(s); ++v) {
+            const std::string& line = lines[at + static_cast<size_t>(v)];
+            const std::string prefix = std::to_string(v) + "|";
+            const std::string where = std::to_string(s) + ":" + std::to_string(v);
+            if (line.rfind(prefix, 0) != 0 || line.size() == prefix.size())
+                Problem(problems, file, at + static_cast<size_t>(v), "verse " + where + " has no text");
+            else if (enciphered && DecodeUtf8(line).find(U'\uFFFD') != std::u32string::npos)
+                Problem(problems, file, at + static_cast<size_t>(v), "verse " + where + " is not UTF-8");
+        }
+    }
+}
+
+// check DATA_DIR | MODULE.dll: the sources must pack into modules the reader
+// accepts; a packed Qur'an module must have the layout the reader reads.
 int CmdCheck(const std::string& dir) {
     TStringList problems;
+    if (IsLibraryFile(dir)) {
+        CheckQuranModule(dir, problems);
+        return ReportProblems(problems);
+    }
     CheckTranslations(dir, problems);
     for (int n = 1; n <= 29; ++n)
         CheckStory(StoryFile(dir + "/stories", n), problems);
@@ -180,13 +254,7 @@ int CmdCheck(const std::string& dir) {
         for (const auto& p : CheckDocumentSource(doc))
             problems.push_back(AtLine(file, p));
     }
-    for (const auto& p : problems)
-        std::fprintf(stderr, "%s\n", p.c_str());
-    if (!problems.empty()) {
-        std::fprintf(stderr, "halvora-pack check: %zu problem(s)\n", problems.size());
-        return 1;
-    }
-    return 0;
+    return ReportProblems(problems);
 }
 
 // document SRC.txt OUT.dbi
@@ -235,8 +303,9 @@ const TPackCommandRegistration kRecitation{
     {"recitation", "recitation OUT.txt", "the plain recitation data lines", 1, 1, RunRecitation}};
 const TPackCommandRegistration kIndex{
     {"index", "index STORIES_DIR OUT.txt", "the plain index tree of the stories", 2, 2, RunIndex}};
-const TPackCommandRegistration kCheck{
-    {"check", "check DATA_DIR", "check the edition's sources before packing", 1, 1, RunCheck}};
+const TPackCommandRegistration kCheck{{"check", "check DATA_DIR | MODULE.dll",
+                                       "check the edition's sources before packing, or a Qur'an module", 1, 1,
+                                       RunCheck}};
 const TPackCommandRegistration kDocument{
     {"document", "document SRC.txt OUT.dbi", "pack a main document", 2, 2, RunDocument}};
 const TPackCommandRegistration kSignatures{{"signatures", "signatures OUT.cpp NAME=FILE...",

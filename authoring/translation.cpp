@@ -77,22 +77,32 @@ bool ParseVerse(const std::string& text, int& surah, int& verse) {
     return true;
 }
 
-// quran JSON OUT.txt [--text KEY] [--corrections FILE]: the 6350 plain lines,
-// surah line first. A correction whose text is no longer in its verse fails
-// the command: the source has changed and the list must be looked at again.
+// quran JSON OUT.txt [--text KEY] [--corrections FILE | --verbatim]: the 6350
+// plain lines, surah line first. A correction whose text is no longer in its
+// verse fails the command: the source has changed and the list must be looked
+// at again. --verbatim keeps the text's UTF-8 exactly as the source has it
+// (the Arabic text, whose terms allow no changes): no corrections, no
+// conversion, and the surah line carries the source's own name of the surah.
 int CmdQuran(const std::vector<std::string>& args) {
     const std::string& jsonFile = args[0];
     const std::string& out = args[1];
     std::string textKey = "translation", correctionsFile;
-    for (size_t i = 2; i < args.size(); i += 2) {
+    bool verbatim = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--verbatim") {
+            verbatim = true;
+            continue;
+        }
         if (i + 1 >= args.size()) throw EPackError(args[i] + " needs a value");
         if (args[i] == "--text")
-            textKey = args[i + 1];
+            textKey = args[++i];
         else if (args[i] == "--corrections")
-            correctionsFile = args[i + 1];
+            correctionsFile = args[++i];
         else
             throw EPackError("unknown option " + args[i]);
     }
+    if (verbatim && !correctionsFile.empty())
+        throw EPackError("--verbatim takes no corrections: the text is packed as the source has it");
 
     std::vector<TVerseCorrection> corrections;
     if (!correctionsFile.empty()) {
@@ -119,7 +129,10 @@ int CmdQuran(const std::vector<std::string>& args) {
             throw EConvertError(jsonFile + ": surah " + std::to_string(s) + " has " +
                                 std::to_string(verses.size()) + " verses, expected " +
                                 std::to_string(VerseCount(s)));
-        lines.push_back(std::to_string(s) + "|" + SurahTitle(s, 2));
+        std::string name = SurahTitle(s, 2);
+        if (verbatim && surah.contains("name") && surah.at("name").is_string())
+            name = OneLine(surah.at("name").get<std::string>());
+        lines.push_back(std::to_string(s) + "|" + name);
         int v = 0;
         for (const auto& verse : verses) {
             ++v;
@@ -135,7 +148,15 @@ int CmdQuran(const std::vector<std::string>& args) {
                                         ": remove or update the correction");
                 text = ReplaceAll(text, c.Find, c.Replace);
             }
-            lines.push_back(std::to_string(v) + "|" + OneLine(Utf8ToAnsi(text)));
+            if (verbatim) {
+                // A line break would split the verse's line: the source must not have one.
+                if (text.find_first_of("\r\n") != std::string::npos)
+                    throw EConvertError(jsonFile + ": verse " + std::to_string(s) + ":" + std::to_string(v) +
+                                        " holds a line break");
+                lines.push_back(std::to_string(v) + "|" + text);
+            } else {
+                lines.push_back(std::to_string(v) + "|" + OneLine(Utf8ToAnsi(text)));
+            }
         }
     }
     WriteFileLines(out, lines);
@@ -143,9 +164,9 @@ int CmdQuran(const std::vector<std::string>& args) {
     return 0;
 }
 
-const TPackCommandRegistration kQuran{{"quran", "quran JSON OUT.txt [--text KEY] [--corrections FILE]",
-                                       "the translation's plain module lines from its JSON, corrected", 2, 6,
-                                       CmdQuran}};
+const TPackCommandRegistration kQuran{
+    {"quran", "quran JSON OUT.txt [--text KEY] [--corrections FILE | --verbatim]",
+     "a Qur'an module's plain lines from its JSON, corrected or verbatim", 2, 7, CmdQuran}};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up loading and look-ups on the built sample edition.
 #include "bench_edition.h"
+#include "content/quranarabic.h"
 #include "storage/cipher.h"
 #include "storage/modules.h"
 #include "util/fileutils.h"
@@ -60,6 +61,37 @@ void BM_StoryPageBodyLongest(benchmark::State& state) {
     state.SetLabel("prophet " + std::to_string(longest));
 }
 BENCHMARK(BM_StoryPageBodyLongest)->Unit(benchmark::kMicrosecond);
+
+// The first story page with the verses' Arabic: the module's check and read,
+// and the verses of the page deciphered, as the first such page pays them.
+void BM_FirstArabicStoryPage(benchmark::State& state) {
+    UseEditionFolder();
+    Edition e;
+    e.Load();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearTextCipherCache();
+        auto arabic = std::make_unique<TQuranArabicHelper>();
+        state.ResumeTiming();
+        bytes = e.stories.StoryPageBody(12, true, arabic.get()).size();
+        state.PauseTiming();
+        arabic.reset();
+        state.ResumeTiming();
+    }
+    state.counters["page_KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_FirstArabicStoryPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every verse's Arabic, as a search index reads it.
+void BM_ReadAllArabicVerses(benchmark::State& state) {
+    UseEditionFolder();
+    for (auto _ : state) {
+        TQuranArabicHelper arabic;
+        benchmark::DoNotOptimize(arabic.ReadAllVerses());
+    }
+}
+BENCHMARK(BM_ReadAllArabicVerses)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LookupWordPlural(benchmark::State& state) {
     UseEditionFolder();

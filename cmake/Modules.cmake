@@ -3,8 +3,9 @@
 # Qur'an translation into the module files of the program folder.
 
 # The translation is a source described in data/translations/NAME/: the npm
-# package that carries it, the JSON file in it, the key of a verse's text, and
-# the corrections applied when it is packed.
+# package that carries it, the JSON file in it, the keys of a verse's text and
+# of its Arabic text, and the corrections applied to the translation when it is
+# packed.
 set(HALVORA_TRANSLATION "saheeh" CACHE STRING "the Qur'an translation source in data/translations/")
 set(_tr_dir ${CMAKE_SOURCE_DIR}/data/translations/${HALVORA_TRANSLATION})
 if(NOT EXISTS ${_tr_dir}/source.txt)
@@ -12,7 +13,7 @@ if(NOT EXISTS ${_tr_dir}/source.txt)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_tr_dir}/source.txt)
 file(STRINGS ${_tr_dir}/source.txt _tr_lines)
-foreach(_key package file text)
+foreach(_key package file text arabic)
   set(_tr_${_key} "")
   foreach(_line IN LISTS _tr_lines)
     if(_line MATCHES "^${_key}:[ \t]*(.*[^ \t])[ \t]*$")
@@ -96,6 +97,13 @@ add_custom_command(OUTPUT ${_out}/DAZaruro2.dll
   DEPENDS halvora-pack ${_quran_json} ${_tr_corrections}
   COMMENT "Packing the Qur'an translation module" VERBATIM)
 
+# The Arabic text goes verbatim: its terms allow no corrections.
+add_custom_command(OUTPUT ${_out}/DAQuranAr.dll
+  COMMAND ${_pack} quran ${_quran_json} ${_work}/QDATA-ar.txt --text ${_tr_arabic} --verbatim
+  COMMAND ${_pack} dll ${_out}/DAQuranAr.dll QDATA QDATA=${_work}/QDATA-ar.txt --encipher
+  DEPENDS halvora-pack ${_quran_json}
+  COMMENT "Packing the Arabic text of the Qur'an" VERBATIM)
+
 set(_story_args)
 foreach(n RANGE 1 29)
   if(n LESS 10)
@@ -137,7 +145,7 @@ foreach(doc IN LISTS _documents)
   list(APPEND _doc_outputs ${_out}/${_name}.dbi)
 endforeach()
 
-set(HALVORA_MODULE_FILES ${_out}/DAZaruro2.dll ${_out}/HVModule.dll ${_out}/QGloss.dbx
+set(HALVORA_MODULE_FILES ${_out}/DAZaruro2.dll ${_out}/DAQuranAr.dll ${_out}/HVModule.dll ${_out}/QGloss.dbx
     ${_out}/QRemoteAud.dbx ${_out}/QIndex.dbx ${_doc_outputs})
 
 # Every expected signature is a constant of the build.
@@ -145,6 +153,7 @@ set(HALVORA_SIGNATURES_CPP ${CMAKE_BINARY_DIR}/generated/halvora_signatures.cpp)
 add_custom_command(OUTPUT ${HALVORA_SIGNATURES_CPP}
   COMMAND ${_pack} signatures ${HALVORA_SIGNATURES_CPP}
           kSignatureQuranModule=${_out}/DAZaruro2.dll
+          kSignatureArabicModule=${_out}/DAQuranAr.dll
           kSignatureStoryModule=${_out}/HVModule.dll
           kSignatureGlossary=${_out}/QGloss.dbx
           kSignatureRecitation=${_out}/QRemoteAud.dbx

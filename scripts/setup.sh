@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libcrypto++-dev zlib1g-dev libcurl4-openssl-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev nlohmann-json3-dev fonts-dejavu-core
+  libcpp-httplib-dev nlohmann-json3-dev fonts-dejavu-core fonts-hosny-amiri
   libsqlite3-dev
   binutils binutils-mingw-w64-i686 cpp
   desktop-file-utils clang-format

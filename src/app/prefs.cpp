@@ -24,6 +24,7 @@ void MakeDefaultPrefs(THVPrefs& p) {
     p.RemoteAudioServer = kDefaultRemoteAudioServer;
     p.DiskCacheDir = UserCacheFolder() + "DiskCache";
     p.LimitLineLength = true;
+    p.ShowArabic = false;
 }
 
 THVPrefs DefaultPrefs() {
@@ -49,7 +50,7 @@ std::string SettingsFileName() {
 
 namespace {
 
-// The eight keys in the order they are read and written, with their texts.
+// The keys in the order they are read and written, with their texts.
 std::vector<TIniValue> SettingsValues(const THVPrefs& p) {
     auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
     return {
@@ -57,6 +58,7 @@ std::vector<TIniValue> SettingsValues(const THVPrefs& p) {
         {kGeneral, "Maximise", flag(p.Maximise)},
         {kGeneral, "NewsOnStart", flag(p.NewsOnStart)},
         {kGeneral, "LimitLineLength", flag(p.LimitLineLength)},
+        {kGeneral, "ShowArabic", flag(p.ShowArabic)},
         {kRemoteAudio, "RemoteAudioServer", p.RemoteAudioServer},
         {kRemoteAudio, "DiskCacheDir", p.DiskCacheDir},
         {kRemoteAudio, "EnableRemoteAudio", flag(p.EnableRemoteAudio)},
@@ -83,6 +85,7 @@ void LoadSettings() {
     s.Maximise = ini.ReadBool(kGeneral, "Maximise", def.Maximise);
     s.NewsOnStart = ini.ReadBool(kGeneral, "NewsOnStart", def.NewsOnStart);
     s.LimitLineLength = ini.ReadBool(kGeneral, "LimitLineLength", def.LimitLineLength);
+    s.ShowArabic = ini.ReadBool(kGeneral, "ShowArabic", def.ShowArabic);
     s.RemoteAudioServer = ini.ReadString(kRemoteAudio, "RemoteAudioServer", def.RemoteAudioServer);
     s.DiskCacheDir = ini.ReadString(kRemoteAudio, "DiskCacheDir", def.DiskCacheDir);
     s.EnableRemoteAudio = ini.ReadBool(kRemoteAudio, "EnableRemoteAudio", def.EnableRemoteAudio);

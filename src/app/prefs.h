@@ -15,6 +15,8 @@ struct THVPrefs {
     std::string DiskCacheDir;
     // Story and document lines kept to a comfortable length, centred.
     bool LimitLineLength = true;
+    // Each verse of an excerpt with its Arabic text above the English.
+    bool ShowArabic = false;
 
     bool operator==(const THVPrefs&) const = default;
 };

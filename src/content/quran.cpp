@@ -2,6 +2,7 @@
 #include "content/quran.h"
 
 #include "app/appbase.h"
+#include "content/quranarabic.h"
 #include "platform/resources.h"
 #include "platform/uihooks.h"
 #include "storage/cipher.h"
@@ -48,18 +49,22 @@ std::string TQuranDLLHelper::GetName() {
     return "Internal Qur'an Translation";
 }
 
-bool TQuranDLLHelper::Verify() {
+bool VerifyQuranModuleFile(const std::string& moduleFile, const std::string& expectedSignature) {
     // Module files are found beside the program, whatever the current folder.
-    std::string path = ProgramFolder() + FModuleFile;
+    std::string path = ProgramFolder() + moduleFile;
     if (FileByteCount(path) < 0) {
         FatalVerificationFailure();
         return false;
     }
     std::string sig = FileSignature(path);
     ShowVerifyItemText(sig);
-    bool ok = sig == FExpectedSignature;
+    bool ok = sig == expectedSignature;
     if (!ok) FatalVerificationFailure();
     return ok;
+}
+
+bool TQuranDLLHelper::Verify() {
+    return VerifyQuranModuleFile(FModuleFile, FExpectedSignature);
 }
 
 void TQuranDLLHelper::Load() {
@@ -99,25 +104,31 @@ std::string TQuranDLLHelper::VerseText(int surah, int verse) {
 }
 
 std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image, bool audio,
-                      bool bold, bool numbered) {
+                      bool bold, bool numbered, TQuranArabicHelper* arabic) {
     std::string ref = FormatVerseRef(surah, verse);
     if (!numbered) return module.VerseText(surah, verse);
     std::string html = bold ? "<B>" + ref + "</B> " + module.VerseText(surah, verse)
                             : ref + " " + module.VerseText(surah, verse);
     if (bold && audio)
-        html = "<BR><A HREF=\"RAUDIO_" + ref + "\"><IMG BORDER=\"0\" SRC=\"" + image +
+        html = "<A HREF=\"RAUDIO_" + ref + "\"><IMG BORDER=\"0\" SRC=\"" + image +
                "\" ALT=\"Remote Audio\"></A>" + html;
+    // The Arabic is a paragraph of its own above the English, which keeps to
+    // the left to right of its own paragraph (a block after a right-to-left
+    // one would take its direction).
+    if (arabic) html = ArabicVerseHtml(*arabic, surah, verse) + "<DIV DIR=LTR ALIGN=LEFT>" + html + "</DIV>";
+    if (bold && audio) html = "<BR>" + html;
     return html;
 }
 
 std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range, const std::string& image,
-                        bool audio, bool bold) {
+                        bool audio, bool bold, TQuranArabicHelper* arabic) {
     if (IsSingleVerse(range))
-        return VerseHtml(module, range.FromSurah, range.FromVerse, image, audio, bold, true);
+        return VerseHtml(module, range.FromSurah, range.FromVerse, image, audio, bold, true, arabic);
     std::string html;
     for (int v = range.FromVerse; v <= range.ToVerse; ++v) {
-        if (v != range.FromVerse) html += "\r\n\r\n";
-        html += VerseHtml(module, range.FromSurah, v, image, audio, bold, true);
+        // The Arabic's paragraph keeps the verses apart: a blank line more would part them too far.
+        if (v != range.FromVerse && !arabic) html += "\r\n\r\n";
+        html += VerseHtml(module, range.FromSurah, v, image, audio, bold, true, arabic);
     }
     return html;
 }

@@ -48,11 +48,19 @@ private:
     std::unique_ptr<TResourceLibrary> FModuleHandle;
 };
 
-// HTML of one verse; of every verse of a range, joined by CR LF CR LF.
+class TQuranArabicHelper;
+
+// A Qur'an module file's check: its signature, shown in the verification
+// dialog, against the expected one; a missing file or a mismatch raises the
+// fatal verification failure.
+bool VerifyQuranModuleFile(const std::string& moduleFile, const std::string& expectedSignature);
+
+// HTML of one verse; of every verse of a range, joined by CR LF CR LF. With
+// an Arabic module, each numbered verse's Arabic stands above its English.
 std::string VerseHtml(TQuranHelper& module, int surah, int verse, const std::string& image, bool audio,
-                      bool bold, bool numbered);
+                      bool bold, bool numbered, TQuranArabicHelper* arabic = nullptr);
 std::string ExcerptHtml(TQuranHelper& module, const TQuranVerseRange& range, const std::string& image,
-                        bool audio, bool bold);
+                        bool audio, bool bold, TQuranArabicHelper* arabic = nullptr);
 
 extern const char* const kQuranModuleFile; // "DAZaruro2.dll"
 

@@ -87,7 +87,8 @@ void TProphetsHelper::LoadStory(int32_t prophet, TStringList* list) {
     story.Loaded = true;
 }
 
-std::string TProphetsHelper::StoryPageBody(int32_t prophet, bool recitationLinks) {
+std::string TProphetsHelper::StoryPageBody(int32_t prophet, bool recitationLinks,
+                                           TQuranArabicHelper* arabic) {
     TStringList lines;
     LoadStory(prophet, &lines);
     std::string text;
@@ -106,7 +107,8 @@ std::string TProphetsHelper::StoryPageBody(int32_t prophet, bool recitationLinks
         const TQuranExcerpt& e = story.Excerpts[k];
         try {
             if (!FQuranModule) throw EHalvoraError("No Qur'an module");
-            std::string html = ExcerptHtml(*FQuranModule, e.Range, "Audio.jpg", recitationLinks, true);
+            std::string html =
+                ExcerptHtml(*FQuranModule, e.Range, "Audio.jpg", recitationLinks, true, arabic);
             html = ReplaceAll(html, "\r\n\r\n", "<BR><BR>");
             std::string block =
                 "<A NAME=QREF_" + std::to_string(k) + "></A>" +

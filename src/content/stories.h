@@ -43,7 +43,8 @@ public:
 
     void LoadAll();
     void LoadStory(int32_t prophet, TStringList* list = nullptr);
-    std::string StoryPageBody(int32_t prophet, bool recitationLinks);
+    // With an Arabic module, every verse of an excerpt shows its Arabic too.
+    std::string StoryPageBody(int32_t prophet, bool recitationLinks, TQuranArabicHelper* arabic = nullptr);
     TOutline FillOutline(int32_t prophet, bool composite);
 
     std::string TopicTitle(int32_t prophet, int32_t index);

@@ -74,24 +74,27 @@ TStringList TPageComposer::BuildPageHeader() const {
             "</TD></TR></TABLE></CENTER><BR><BR>"};
 }
 
-std::string TPageComposer::BuildDocumentPage(int index, bool recitationLinks) const {
+std::string TPageComposer::BuildDocumentPage(int index, bool recitationLinks,
+                                             TQuranArabicHelper* arabic) const {
     if (!FDocs || index < 0 || index >= FDocs->Count()) throw ERangeError();
     TStringList l = BuildPageHeader();
     l.push_back("<FONT FACE=Verdana SIZE=3>");
-    l.push_back(ExpandExcerptLines(FDocs->Items(index).BodyText(), recitationLinks));
+    l.push_back(ExpandExcerptLines(FDocs->Items(index).BodyText(), recitationLinks, arabic));
     l.push_back("</FONT>");
     l.push_back("<BR><BR>");
     return JoinPageLines(l);
 }
 
-std::string TPageComposer::BuildStoryPage(int32_t prophet, bool recitationLinks) const {
+std::string TPageComposer::BuildStoryPage(int32_t prophet, bool recitationLinks,
+                                          TQuranArabicHelper* arabic) const {
     TStringList l = BuildPageHeader();
-    l.push_back(FStories->StoryPageBody(prophet, recitationLinks));
+    l.push_back(FStories->StoryPageBody(prophet, recitationLinks, arabic));
     l.push_back("<BR><BR>");
     return JoinPageLines(l);
 }
 
-std::string TPageComposer::ExpandExcerptLines(const std::string& text, bool recitationLinks) const {
+std::string TPageComposer::ExpandExcerptLines(const std::string& text, bool recitationLinks,
+                                              TQuranArabicHelper* arabic) const {
     TStringList lines = SplitLines(ExpandPlaceholders(text));
     TStringList excerpts;
     for (const auto& l : lines)
@@ -101,7 +104,7 @@ std::string TPageComposer::ExpandExcerptLines(const std::string& text, bool reci
         std::string html;
         try {
             TQuranVerseRange range = ParseExcerptMarker(excerpts[n]);
-            if (FQuran) html = ExcerptHtml(*FQuran, range, "Audio.jpg", recitationLinks, true);
+            if (FQuran) html = ExcerptHtml(*FQuran, range, "Audio.jpg", recitationLinks, true, arabic);
         } catch (const std::exception&) {
             // A line that names no verses still gets its frame and anchor, empty,
             // rather than costing the reader the whole page.

@@ -32,9 +32,13 @@ public:
     std::vector<TTreeNodeSpec> FillProphetsTree() const;
     std::string BuildWelcomePage() const;
     TStringList BuildPageHeader() const;
-    std::string BuildDocumentPage(int index, bool recitationLinks) const;
-    std::string BuildStoryPage(int32_t prophet, bool recitationLinks) const;
-    std::string ExpandExcerptLines(const std::string& text, bool recitationLinks) const;
+    // With an Arabic module, every verse of an excerpt shows its Arabic too.
+    std::string BuildDocumentPage(int index, bool recitationLinks,
+                                  TQuranArabicHelper* arabic = nullptr) const;
+    std::string BuildStoryPage(int32_t prophet, bool recitationLinks,
+                               TQuranArabicHelper* arabic = nullptr) const;
+    std::string ExpandExcerptLines(const std::string& text, bool recitationLinks,
+                                   TQuranArabicHelper* arabic = nullptr) const;
 
     // The banner's title: the current prophet's, else the selected document
     // position's (1 = first); empty where nothing is drawn.

@@ -10,6 +10,10 @@
 
 // An excerpt's verse lines as plain text (Windows-1252, CR LF line breaks).
 std::string ExcerptPlainText(TQuranHelper& quran, const TQuranExcerpt& excerpt);
+// What Copy Text puts on the clipboard for an excerpt: its verse lines as
+// UTF-8 (CR LF line breaks), each verse's Arabic on the line above it when
+// an Arabic module is given (the page shows the Arabic).
+std::string ExcerptCopyText(TQuranHelper& quran, const TQuranExcerpt& excerpt, TQuranArabicHelper* arabic);
 
 struct TTextRange {
     int Start = -1; // -1: the passage is not in the page

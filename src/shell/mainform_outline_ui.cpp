@@ -126,7 +126,9 @@ void TfrmMain::CopyText() {
     }
     if (excerpt) {
         const TQuranExcerpt e = Stories->GetExcerpt(Stories->FindExcerpt(title));
-        clip->setText(FromAnsiLines(ExcerptPlainText(*QuranModule, e)));
+        // The Arabic goes with the English when the page shows it.
+        TQuranArabicHelper* arabic = FApplied.ShowArabic ? ArabicModule.get() : nullptr;
+        clip->setText(QString::fromUtf8(ExcerptCopyText(*QuranModule, e, arabic)).replace("\r\n", "\n"));
         return;
     }
     // Found by its anchor: its title may occur earlier in the page.

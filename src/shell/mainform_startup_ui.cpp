@@ -72,6 +72,7 @@ void TfrmMain::FormCreate() {
     PrepareTextCipher(EncDec);
     MainDocs = std::make_unique<TMainDocManager>();
     QuranModule = std::make_unique<TQuranDLLHelper>(kQuranModuleFile, FOptions.QuranSignature, false);
+    ArabicModule = std::make_unique<TQuranArabicHelper>(kArabicModuleFile, FOptions.ArabicSignature);
     Stories = std::make_unique<TProphetsHelper>(kStoryModuleFile, QuranModule.get(), FOptions.StorySignature);
     RemoteAudio = std::make_unique<TQRemoteAudio>(this, FOptions.RecitationSignature);
     Composer = std::make_unique<TPageComposer>(MainDocs.get(), QuranModule.get(), Stories.get());
@@ -92,6 +93,7 @@ void TfrmMain::FormCreate() {
     registerModule(*MainDocs);
     OpenBuiltInDocuments(*MainDocs);
     registerModule(*QuranModule);
+    registerModule(*ArabicModule);
     registerModule(*Stories);
     registerModule(*RemoteAudio);
     Glossary =

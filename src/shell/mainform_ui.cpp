@@ -297,6 +297,8 @@ void TfrmMain::ShowSelection() {
         ~TIdle() { w->SetBusyState(0); }
     } idle{this};
     const bool links = StoredPrefs().EnableRemoteAudio;
+    // The applied settings: the preferences' preview shows the Arabic at once.
+    TQuranArabicHelper* arabic = FApplied.ShowArabic ? ArabicModule.get() : nullptr;
     if (page.Page == TPageLocation::Story) {
         Stories->SelectProphet(page.Prophet);
         if (!FProphetShown) {
@@ -320,10 +322,10 @@ void TfrmMain::ShowSelection() {
         break;
     case TPageLocation::Document:
         pnlDock->setEnabled(false);
-        LoadPage(Composer->BuildDocumentPage(page.Document, links), true);
+        LoadPage(Composer->BuildDocumentPage(page.Document, links, arabic), true);
         break;
     case TPageLocation::Story:
-        LoadPage(Composer->BuildStoryPage(page.Prophet, links), false);
+        LoadPage(Composer->BuildStoryPage(page.Prophet, links, arabic), false);
         pnlDock->setEnabled(true);
         trvOutlineComposite->FillNodes(Stories->FillOutline(page.Prophet, true));
         trvOutlineTopical->FillNodes(Stories->FillOutline(page.Prophet, false));

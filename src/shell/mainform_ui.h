@@ -7,6 +7,7 @@
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/quran.h"
+#include "content/quranarabic.h"
 #include "content/stories.h"
 #include "controls/pageprint.h"
 #include "net/recitation.h"
@@ -44,6 +45,7 @@ class TfrmInit;
 // constants; tests give the signatures of their own small modules.
 struct TMainWindowOptions {
     std::string QuranSignature = kSignatureQuranModule;
+    std::string ArabicSignature = kSignatureArabicModule;
     std::string StorySignature = kSignatureStoryModule;
     std::string GlossarySignature = kSignatureGlossary;
     std::string RecitationSignature = kSignatureRecitation;
@@ -149,6 +151,8 @@ public:
     TVrnEncDec EncDec;
     std::unique_ptr<TMainDocManager> MainDocs;
     std::unique_ptr<TQuranDLLHelper> QuranModule;
+    // Read at the first page that shows the Arabic, not at start-up.
+    std::unique_ptr<TQuranArabicHelper> ArabicModule;
     std::unique_ptr<TProphetsHelper> Stories;
     std::unique_ptr<TGlossaryHelper> Glossary;
     std::unique_ptr<TQRemoteAudio> RemoteAudio;

@@ -31,6 +31,10 @@ const char* const kTipsItem = "Show tips on startup";
 const char* const kMaximiseItem = "Maximise on startup";
 const char* const kNewsItem = "News on startup (if connected)";
 const char* const kLineLengthItem = "Limit the line length";
+const char* const kArabicItem = "Show the Arabic text of Qur'an verses";
+// The general options' list holds five items: one line more than the form's
+// four-line list, and everything below it one line lower.
+constexpr int kExtraLine = 15;
 const char* const kColourNames[6] = {"Grn", "Gold", "Aqua", "Blue", "Prpl", "Silver"};
 // What a screen reader says for each colour.
 const char* const kColourSpokenNames[6] = {"Green", "Gold", "Aqua", "Blue", "Purple", "Silver"};
@@ -111,7 +115,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     setWindowTitle("Preferences");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::CustomizeWindowHint);
-    setFixedSize(351, 281);
+    setFixedSize(351, 281 + kExtraLine);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -128,7 +132,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     Label1 = Placed(HeadingLabel(this, "General Options", {8, true}), {12, 40, 240, 16});
     chklbxGen = new QListWidget(this);
     chklbxGen->setAccessibleName("General Options");
-    chklbxGen->setGeometry(12, 58, 240, 62);
+    chklbxGen->setGeometry(12, 58, 240, 62 + kExtraLine);
     chklbxGen->setFont(ProgramFont(8));
     chklbxGen->setFrameShape(QFrame::Box);
     chklbxGen->setItemDelegate(new TCheckItemDelegate(chklbxGen));
@@ -140,12 +144,19 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
         chklbxGen->setPalette(lp);
     }
 
-    Label2 = Placed(HeadingLabel(this, "Colour Scheme", {8, true}), {12, 128, 240, 16});
+    // A display option shows at once, as a colour does.
+    connect(chklbxGen, &QListWidget::itemChanged, this, Reported([this](QListWidgetItem* item) {
+                if (!FFilling && (item->text() == QLatin1String(kArabicItem) ||
+                                  item->text() == QLatin1String(kLineLengthItem)))
+                    ColourClick();
+            }));
+
+    Label2 = Placed(HeadingLabel(this, "Colour Scheme", {8, true}), {12, 128 + kExtraLine, 240, 16});
     pnlColorScheme = new QFrame(this);
-    pnlColorScheme->setGeometry(12, 146, 157, 45);
-    Label3 = Placed(HeadingLabel(this, "Text Highlight Colour", {8, true}), {12, 198, 240, 16});
+    pnlColorScheme->setGeometry(12, 146 + kExtraLine, 157, 45);
+    Label3 = Placed(HeadingLabel(this, "Text Highlight Colour", {8, true}), {12, 198 + kExtraLine, 240, 16});
     pnlColorWordHL = new QFrame(this);
-    pnlColorWordHL->setGeometry(12, 216, 157, 45);
+    pnlColorWordHL->setGeometry(12, 216 + kExtraLine, 157, 45);
     BuildColourPanel(pnlColorScheme, SchemeRadios, SchemeSwatches, "");
     BuildColourPanel(pnlColorWordHL, HighlightRadios, HighlightSwatches, "2");
     // The form's design choice; a stored value that matches no button keeps it.
@@ -158,7 +169,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
                     }));
 
     pnlRightBtns = new QWidget(this);
-    pnlRightBtns->setGeometry(264, 0, 87, 281);
+    pnlRightBtns->setGeometry(264, 0, 87, 281 + kExtraLine);
     pnlRightBtns->setAutoFillBackground(true);
     QPalette rp = pnlRightBtns->palette();
     rp.setColor(QPalette::Window, LookColour(kColourCharcoal));
@@ -170,7 +181,7 @@ TfrmPrefsDlg::TfrmPrefsDlg(QWidget* parent) : QDialog(parent), FWorking(StoredPr
     btnCancel->setGeometry(6, 42, 75, 24);
     btnCancel->SetModalResult(mrCancel);
     btnDefaults = new TVrnButton("Defaults", pnlRightBtns);
-    btnDefaults->setGeometry(6, 245, 75, 24);
+    btnDefaults->setGeometry(6, 245 + kExtraLine, 75, 24);
     for (TVrnButton* b : {btnOK, btnCancel, btnDefaults})
         b->setFont(ProgramFont(8));
     connect(btnOK, &QPushButton::clicked, this, Reported([this] { btnOKClick(); }));
@@ -222,6 +233,8 @@ void TfrmPrefsDlg::Execute() {
 }
 
 void TfrmPrefsDlg::ShowSettings(THVPrefs r) {
+    // Items being added are not the reader's changes: no preview until the list is whole.
+    FFilling = true;
     chklbxGen->clear();
     auto add = [this](const char* text, bool checked) {
         auto* item = new QListWidgetItem(text, chklbxGen);
@@ -232,6 +245,8 @@ void TfrmPrefsDlg::ShowSettings(THVPrefs r) {
     add(kMaximiseItem, r.Maximise);
     add(kNewsItem, r.NewsOnStart);
     add(kLineLengthItem, r.LimitLineLength);
+    add(kArabicItem, r.ShowArabic);
+    FFilling = false;
     // A button that becomes checked previews at once.
     for (QRadioButton* rb : SchemeRadios)
         if (rb->property("tag").toInt() == r.ColorScheme) rb->setChecked(true);
@@ -253,6 +268,7 @@ void TfrmPrefsDlg::ReadControls() {
     FWorking.Maximise = checked(kMaximiseItem);
     FWorking.NewsOnStart = checked(kNewsItem);
     FWorking.LimitLineLength = checked(kLineLengthItem);
+    FWorking.ShowArabic = checked(kArabicItem);
     for (QRadioButton* rb : SchemeRadios)
         if (rb->isChecked()) FWorking.ColorScheme = static_cast<uint8_t>(rb->property("tag").toInt());
     for (QRadioButton* rb : HighlightRadios)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The preferences dialog: three start-up options and two colours, the
-// colour scheme (wallpaper of the scheme panels) and the text highlight
-// colour. Every colour click previews in the main window; OK stores, Cancel
-// returns to the stored colours.
+// The preferences dialog: the general options and two colours, the colour
+// scheme (wallpaper of the scheme panels) and the text highlight colour.
+// Every colour click, and every change of a display option (the line length,
+// the Arabic text), previews in the main window; OK stores, Cancel returns to
+// the stored settings.
 //
 //   frmPrefsDlg->Execute();   // menu "Preferences", page link "FEAT_PREFS"
 #include "app/prefs.h"
@@ -65,6 +66,7 @@ private:
                           std::array<QWidget*, 6>& swatches, const char* suffix);
 
     THVPrefs FWorking;
+    bool FFilling = false;
 };
 
 // The colour (0x00BBGGRR) of each swatch, Green to Silver.

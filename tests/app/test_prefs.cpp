@@ -53,16 +53,25 @@ TEST_F(PrefsTest, MissingFileGivesRepairedDefaults) {
     EXPECT_EQ(p.RemoteAudioServer, "localhost:8020");
     EXPECT_EQ(p.DiskCacheDir, home_ + "/cache/Halvora/DiskCache");
     EXPECT_TRUE(p.LimitLineLength);
+    EXPECT_FALSE(p.ShowArabic);
 }
 
-TEST_F(PrefsTest, LineLengthLimitIsKeptInGeneral) {
+TEST_F(PrefsTest, DisplayOptionsAreKeptInGeneral) {
     StoredPrefs() = DefaultPrefs();
     StoredPrefs().LimitLineLength = false;
+    StoredPrefs().ShowArabic = true;
     SaveSettings();
-    EXPECT_FALSE(TIniFile(SettingsFileName()).ReadBool("General", "LimitLineLength", true));
+    TIniFile ini(SettingsFileName());
+    EXPECT_FALSE(ini.ReadBool("General", "LimitLineLength", true));
+    EXPECT_EQ(ini.ReadString("General", "ShowArabic", ""), "1");
     StoredPrefs() = DefaultPrefs();
     LoadSettings();
     EXPECT_FALSE(StoredPrefs().LimitLineLength);
+    EXPECT_TRUE(StoredPrefs().ShowArabic);
+    // Turned off again, the key says so (a save writes what changed).
+    StoredPrefs().ShowArabic = false;
+    SaveSettings();
+    EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("General", "ShowArabic", ""), "0");
 }
 
 TEST_F(PrefsTest, ReadsNumbersLikeTheProfileFunctions) {

@@ -341,6 +341,48 @@ TEST(PackQuran, CorrectionsAreAppliedAndAStaleOneFails) {
     EXPECT_NE(r.err.find("verse 1:1 has no text \"translation\""), std::string::npos) << r.err;
 }
 
+// The Arabic text goes as the source has it, UTF-8 and all; the packed
+// module reads back and passes the module check, which finds a cut or
+// mislaid one.
+TEST(PackQuran, VerbatimTextIsPackedUnchangedAndTheModuleChecked) {
+    TempDir d;
+    const std::string bismillah =
+        "\u0628\u0650\u0633\u06E1\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650";
+    Write(d / "q.json", TranslationJson({{"1:1", bismillah}, {"2:104", "Allah 's \u00E9"}}, "text"));
+    Result r = Pack("quran q.json ar.txt --text text --verbatim", d);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    TStringList lines;
+    ASSERT_TRUE(ReadFileLines(d / "ar.txt", lines));
+    ASSERT_EQ(lines.size(), 6350u);
+    EXPECT_EQ(PackedVerse(lines, 1, 1), "1|" + bismillah);
+    EXPECT_EQ(PackedVerse(lines, 2, 104), "104|Allah 's \u00E9"); // no correction, no code page
+    EXPECT_EQ(Pack("quran q.json x.txt --text text --verbatim --corrections c.txt", d).rc, 1);
+
+    ASSERT_EQ(Pack("dll DAQuranAr.dll QDATA QDATA=ar.txt --encipher", d).rc, 0);
+    r = Pack("unpack DAQuranAr.dll", d);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, Joined(lines));
+    r = Pack("check DAQuranAr.dll", d);
+    EXPECT_EQ(r.rc, 0) << r.err;
+
+    // Cut short, or a verse without its text, or not a Qur'an module at all.
+    TStringList cut(lines.begin(), lines.end() - 1);
+    WriteFileLines(d / "cut.txt", cut);
+    ASSERT_EQ(Pack("dll Cut.dll QDATA QDATA=cut.txt --encipher", d).rc, 0);
+    r = Pack("check Cut.dll", d);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Cut.dll: 6349 lines, expected 6350"), std::string::npos) << r.err;
+    TStringList bad = lines;
+    bad[static_cast<size_t>(SurahLineOffset(2) + 5)] = "5|";
+    WriteFileLines(d / "bad.txt", bad);
+    ASSERT_EQ(Pack("dll Bad.dll QDATA QDATA=bad.txt --encipher", d).rc, 0);
+    r = Pack("check Bad.dll", d);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Bad.dll:14: verse 2:5 has no text"), std::string::npos) << r.err;
+    ASSERT_EQ(Pack("dll Other.dll HVDATA HV1=ar.txt --encipher", d).rc, 0);
+    EXPECT_NE(Pack("check Other.dll", d).err.find("no resource QDATA of type QDATA"), std::string::npos);
+}
+
 TEST(PackQuran, FaultyCorrectionEntriesAreReportedWithTheirLine) {
     TempDir d;
     Write(d / "q.json", TranslationJson({}));

@@ -25,7 +25,8 @@ trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
 expected=(
     usr/bin/halvora usr/bin/halvora-pack
     usr/lib/halvora/halvora usr/lib/halvora/halvora.sig usr/lib/halvora/ThirdPartyNotices.txt
-    usr/lib/halvora/DAZaruro2.dll usr/lib/halvora/HVModule.dll usr/lib/halvora/QGloss.dbx
+    usr/lib/halvora/DAZaruro2.dll usr/lib/halvora/DAQuranAr.dll usr/lib/halvora/HVModule.dll
+    usr/lib/halvora/QGloss.dbx
     usr/lib/halvora/QRemoteAud.dbx usr/lib/halvora/QIndex.dbx
     usr/share/applications/halvora.desktop
     usr/share/metainfo/org.example.halvora.Halvora.metainfo.xml
@@ -45,7 +46,7 @@ diff -u "$tmp/expected" "$tmp/actual" || fail "the package's file list differs (
 
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libc6 libqt6widgets6 libsqlite3-0 libcurl4 libjpeg62-turbo fonts-dejavu-core; do
+for dep in libc6 libqt6widgets6 libsqlite3-0 libcurl4 libjpeg62-turbo fonts-dejavu-core fonts-hosny-amiri; do
     [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 

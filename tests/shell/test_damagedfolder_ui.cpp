@@ -33,9 +33,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Files whose damage the program must notice before any reading starts.
-const char* const kCheckedFiles[] = {"halvora",          "halvora.sig",      "DAZaruro2.dll",
-                                     "HVModule.dll",     "Introduction.dbi", "SoftFeat.dbi",
-                                     "Distribution.dbi", "QGloss.dbx",       "QRemoteAud.dbx"};
+const char* const kCheckedFiles[] = {"halvora",          "halvora.sig",  "DAZaruro2.dll",    "HVModule.dll",
+                                     "Introduction.dbi", "SoftFeat.dbi", "Distribution.dbi", "QGloss.dbx",
+                                     "QRemoteAud.dbx",   "DAQuranAr.dll"};
 // Documents beyond the built-in three: the program cannot know they were
 // shipped, and a damaged one is left out of the list without a message.
 const char* const kOptionalDocuments[] = {"PublishersNote.dbi", "TranslatorsNote.dbi"};
@@ -96,7 +96,7 @@ std::pair<size_t, size_t> StoredLinesRange(const std::string& name, const std::s
         return {static_cast<size_t>(data->data() - bytes.data()), data->size()};
     };
     if (name == "HVModule.dll") return resource("HV15", "HVDATA");
-    if (name == "DAZaruro2.dll") return resource("QDATA", "QDATA");
+    if (name == "DAZaruro2.dll" || name == "DAQuranAr.dll") return resource("QDATA", "QDATA");
     if (name == "halvora") return ProgramCodeRange(bytes);
     return {0, bytes.size()};
 }

@@ -184,7 +184,7 @@ TEST_F(MainFormTest, StartUpOrder) {
     EXPECT_EQ(finished.count(), 1); // the timer fires once
     EXPECT_FALSE(init_->isVisible());
     EXPECT_EQ(steps_, (std::vector<std::string>{"verification dialog", "tips", "news"}));
-    EXPECT_EQ(VerificationManager().Count(), 6u);
+    EXPECT_EQ(VerificationManager().Count(), 7u);
 }
 
 // The glossary is read once the welcome page is up; what is read then is what

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,44 @@ TEST_F(PrefsDialogTest, PreviewReachesEveryWindowAndCancelRestoresTheStoredColou
     });
     ExpectPanels(scBlue);
     EXPECT_EQ(main_->AppliedSettings(), StoredPrefs());
+}
+
+// The Arabic option shows on the page at once; Cancel takes it away again,
+// OK keeps and stores it.
+TEST_F(PrefsDialogTest, ArabicTextPreviewsAtOnceAndOkStoresIt) {
+    main_->SelectProphet(1);
+    auto arabicShown = [&] {
+        const QString text = main_->Browser->toPlainText();
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+    };
+    const char* const item = "Show the Arabic text of Qur'an verses";
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        Run([&] {
+            auto found = prefs_->chklbxGen->findItems(item, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_FALSE(Checked(item));
+            EXPECT_FALSE(arabicShown());
+            found.front()->setCheckState(Qt::Checked);
+            EXPECT_TRUE(main_->AppliedSettings().ShowArabic);
+            EXPECT_TRUE(arabicShown());
+            EXPECT_EQ(main_->lblChapter->text(), "Prophet Adam [Adam]"); // same page
+            EXPECT_FALSE(StoredPrefs().ShowArabic);
+            (ok ? prefs_->btnOK : prefs_->btnCancel)->click();
+        });
+        EXPECT_EQ(StoredPrefs().ShowArabic, ok);
+        EXPECT_EQ(arabicShown(), ok);
+        if (!ok) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(SettingsFileName())));
+        }
+    }
+    EXPECT_TRUE(TIniFile(SettingsFileName()).ReadBool("General", "ShowArabic", false));
+    // The five general options fit their list without scrolling.
+    EXPECT_EQ(prefs_->chklbxGen->count(), 5);
+    const QRect last = prefs_->chklbxGen->visualItemRect(prefs_->chklbxGen->item(4));
+    EXPECT_LE(last.bottom(), prefs_->chklbxGen->viewport()->height());
+    EXPECT_LT(prefs_->chklbxGen->geometry().bottom(), prefs_->Label2->geometry().top());
 }
 
 TEST_F(PrefsDialogTest, DefaultsThenOkWritesTheDefaults) {

@@ -15,6 +15,9 @@
 // A translation module whose verse v of surah s reads "text s:v"; only the
 // first lineCount lines are written.
 std::string BuildQuranModuleBytes(int lineCount = 6350);
+// An Arabic text module whose verse v of surah s reads "نص s:v" (UTF-8),
+// each line enciphered under its index; only the first lineCount lines.
+std::string BuildArabicModuleBytes(int lineCount = 6350);
 // A story module; stories not given get one heading and one line of text.
 std::string BuildStoryModuleBytes(const std::map<int, TStringList>& stories);
 

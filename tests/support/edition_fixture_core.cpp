@@ -24,6 +24,20 @@ std::string BuildQuranModuleBytes(int lineCount) {
     return BuildResourceLibrary({{"QDATA", "QDATA", data}});
 }
 
+std::string BuildArabicModuleBytes(int lineCount) {
+    std::string data;
+    int32_t index = 0;
+    for (int s = 1; s <= 114 && index < lineCount; ++s) {
+        data += EncipherText(std::to_string(s) + "|" + SurahTitle(s, 0), index++) + "\r\n";
+        for (int v = 1; v <= VerseCount(s) && index < lineCount; ++v)
+            data += EncipherText(std::to_string(v) + "|\u0646\u0635 " + std::to_string(s) + ":" +
+                                     std::to_string(v),
+                                 index++) +
+                    "\r\n";
+    }
+    return BuildResourceLibrary({{"QDATA", "QDATA", data}});
+}
+
 std::string BuildStoryModuleBytes(const std::map<int, TStringList>& stories) {
     std::vector<TPeResourceItem> items;
     for (int n = 1; n <= 29; ++n) {

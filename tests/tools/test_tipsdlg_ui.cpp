@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kTitles[11] = {"Double-clicking unfamilier words",
+const char* const kTitles[12] = {"Double-clicking unfamilier words",
                                  "Bookmarking a Glossary Word",
                                  "Find the proper spelling of Islamic Words",
                                  "Visit the Halvora web site",
@@ -36,7 +36,8 @@ const char* const kTitles[11] = {"Double-clicking unfamilier words",
                                  "Helping Hints",
                                  "Bookmarking an area of a Prophet's Story",
                                  "Copying Text",
-                                 "Remote Qur'an Recitation"};
+                                 "Remote Qur'an Recitation",
+                                 "The Arabic Text of the Verses"};
 
 class TipsDialogTest : public ::testing::Test {
 protected:
@@ -48,10 +49,10 @@ protected:
     TfrmTipsDlg dlg_;
 };
 
-TEST_F(TipsDialogTest, HoldsTheElevenTipsInStoredOrder) {
+TEST_F(TipsDialogTest, HoldsTheTwelveTipsInStoredOrder) {
     const TTextStoreItems& tips = dlg_.tsTips.Storage();
-    ASSERT_EQ(tips.Count(), 11);
-    for (int i = 0; i < 11; ++i)
+    ASSERT_EQ(tips.Count(), 12);
+    for (int i = 0; i < 12; ++i)
         EXPECT_EQ(tips.Items(i).Title, kTitles[i]) << i;
     EXPECT_EQ(tips.Items(5).Text, "Tarnwick Direct brings you the latest Tarnwick project news and updates "
                                   "info.\r\n\r\nTarnwick Direct is accessible from the \"About Menu\".");
@@ -64,12 +65,14 @@ TEST_F(TipsDialogTest, HoldsTheElevenTipsInStoredOrder) {
     EXPECT_EQ(tips.Items(10).Text.find("RealPlayer"), std::string::npos);
     EXPECT_NE(tips.Items(10).Text.find("such as VLC or mpv"), std::string::npos);
     EXPECT_NE(tips.Items(10).Text.find("\"Open With\""), std::string::npos);
+    // The preferences item by its own name.
+    EXPECT_NE(tips.Items(11).Text.find("\"Show the Arabic text of Qur'an verses\""), std::string::npos);
     // The title strip: 16 pixels under the 4-pixel black strip, border 6.
     EXPECT_EQ(dlg_.spnlName->geometry(), QRect(0, 4, 411, 16));
     EXPECT_EQ(dlg_.spnlName->BorderWidth(), 6);
     // Every tip fits its label whole.
     const QFontMetrics fm(dlg_.lblMessage->font());
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const QRect need = fm.boundingRect(QRect(0, 0, dlg_.lblMessage->width(), 10000), Qt::TextWordWrap,
                                            FromAnsiLines(tips.Items(i).Text));
         EXPECT_LE(need.height(), dlg_.lblMessage->height()) << kTitles[i];
@@ -89,17 +92,17 @@ TEST_F(TipsDialogTest, PrevAndNextStepWithoutWrapping) {
                                 EXPECT_FALSE(dlg_.btnPrev->isEnabled());
                                 EXPECT_TRUE(dlg_.btnNext->isEnabled());
                                 EXPECT_EQ(Heading(), "\"Double-clicking unfamilier words\"");
-                                for (int i = 0; i < 10; ++i)
+                                for (int i = 0; i < 11; ++i)
                                     dlg_.btnNext->click();
-                                EXPECT_EQ(Heading(), "\"Remote Qur'an Recitation\"");
+                                EXPECT_EQ(Heading(), "\"The Arabic Text of the Verses\"");
                                 EXPECT_FALSE(dlg_.btnNext->isEnabled());
                                 EXPECT_TRUE(dlg_.btnPrev->isEnabled());
                                 dlg_.btnNext->click(); // disabled: nothing
-                                EXPECT_EQ(dlg_.Navigator().Position(), 10);
+                                EXPECT_EQ(dlg_.Navigator().Position(), 11);
                                 dlg_.btnPrev->click();
-                                EXPECT_EQ(Heading(), "\"Copying Text\"");
-                                EXPECT_EQ(dlg_.lblMessage->text().toStdString(),
-                                          dlg_.tsTips.Storage().Items(9).Text);
+                                EXPECT_EQ(Heading(), "\"Remote Qur'an Recitation\"");
+                                EXPECT_EQ(dlg_.lblMessage->text(),
+                                          FromAnsiLines(dlg_.tsTips.Storage().Items(10).Text));
                                 dlg_.btnR3->click();
                                 return dlg_.result();
                             },
@@ -112,7 +115,7 @@ TEST_F(TipsDialogTest, PrevAndNextStepWithoutWrapping) {
 
 TEST_F(TipsDialogTest, ShuffleSwapsTheFirstTipWithTheChosenOne) {
     dlg_.RandomIndex = [](int count) {
-        EXPECT_EQ(count, 11);
+        EXPECT_EQ(count, 12);
         return 4;
     };
     TScopedDialogSeam seam({[](QDialog&) -> std::optional<int> { return mrOk; }, nullptr});
@@ -134,7 +137,7 @@ TEST_F(TipsDialogTest, ShuffleSwapsTheFirstTipWithTheChosenOne) {
         EXPECT_EQ(fresh.Navigator().Position(), 0);
     }
     EXPECT_GT(firsts.size(), 5u);
-    EXPECT_EQ(fresh.tsTips.Storage().Count(), 11);
+    EXPECT_EQ(fresh.tsTips.Storage().Count(), 12);
 }
 
 TEST_F(TipsDialogTest, CheckBoxSavesTheSettingAtOnce) {
