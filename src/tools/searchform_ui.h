@@ -53,6 +53,8 @@ public:
     void ShowSearch();
     // Searches for the field's text (waits for the index when it is being built).
     void RunSearch();
+    // A search waits for the index being built.
+    bool SearchPending() const { return FSearchPending; }
     // Opens the selected result (Enter, double-click); on a "more" row, lists more.
     void OpenSelected();
     // Lists the next hits of the kind; false when all are listed.

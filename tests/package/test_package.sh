@@ -105,14 +105,15 @@ echo "stripped: welcome page shown"
 
 # One byte of code: the first byte of the padding after a function's return
 # (ret, then a long no-op), so that the changed program still runs to its
-# check instead of crashing in the changed instruction.
+# check instead of crashing in the changed instruction. (awk reads every
+# match: stopping at the first would end grep with SIGPIPE, a failed pipeline.)
 read -r text_off text_size < <(readelf -SW "$prog" | sed 's/^ *\[ *[0-9]*\]//' |
     awk '$1 == ".text" { print $4, $5 }')
 [ -n "${text_off:-}" ] || fail "no .text section"
 text_off=$((16#$text_off))
 text_size=$((16#$text_size))
 at=$(LC_ALL=C grep -obUaP '\xc3\x66\x2e\x0f\x1f\x84\x00\x00\x00\x00\x00' "$prog" | cut -d: -f1 |
-    awk -v a="$text_off" -v z="$((text_off + text_size))" '$1 >= a && $1 < z { print $1 + 1; exit }')
+    awk -v a="$text_off" -v z="$((text_off + text_size))" '!found && $1 >= a && $1 < z { print $1 + 1; found = 1 }')
 [ -n "$at" ] || fail "no padding found in the code"
 byte=$(od -An -tu1 -j "$at" -N1 "$prog" | tr -d ' ')
 printf "\\$(printf %03o $((byte ^ 0xFF)))" | dd of="$prog" bs=1 seek="$at" conv=notrunc status=none

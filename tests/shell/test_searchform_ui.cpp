@@ -66,9 +66,9 @@ protected:
     void Search(const QString& query) {
         frmSearch->edtQuery->setText(query);
         QTest::keyClick(frmSearch->edtQuery, Qt::Key_Return);
-        for (int i = 0; i < 400 && !frmSearch->Index().Ready(); ++i)
+        // The window checks the index every 25 ms: under load that can take a while.
+        for (int i = 0; i < 1000 && (!frmSearch->Index().Ready() || frmSearch->SearchPending()); ++i)
             QTest::qWait(10);
-        QTest::qWait(60); // the window's check of the index runs every 25 ms
     }
     // The letters of text without any white space.
     static QString Letters(QString text) {
