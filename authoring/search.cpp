@@ -7,6 +7,7 @@
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/quran.h"
+#include "content/quranarabic.h"
 #include "content/stories.h"
 #include "pages/composer.h"
 #include "pages/search.h"
@@ -98,7 +99,7 @@ void VerifyFolder(const std::string& folder) {
     if (!ok) throw EPackError(program + " does not match its signature file " + program + ".sig");
     std::ifstream in(program, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* module : {"DAZaruro2.dll", "HVModule.dll", "QGloss.dbx"}) {
+    for (const char* module : {"DAZaruro2.dll", "DAQuranAr.dll", "HVModule.dll", "QGloss.dbx"}) {
         const std::string sig = FileSignature(folder + module);
         if (sig.empty()) throw EPackError("cannot read " + folder + module);
         if (bytes.find(sig) == std::string::npos)
@@ -134,6 +135,8 @@ int RunSearch(const std::vector<std::string>& args) {
 
     TSearchIndex index;
     index.Build(CollectSearchSources(&docs, &composer, &stories, &quran, &glossary));
+    TQuranArabicHelper arabic("DAQuranAr.dll", FileSignature(folder + "DAQuranAr.dll"));
+    index.SetArabicReader([&arabic] { return ArabicVerseTexts(arabic); });
     const std::string& query = args[1];
     TSearchResults r = index.Search(query, options);
     if (r.Reference.IsReference && !r.Reference.Exists) throw EPackError(r.Reference.Message);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/search.h"
 
+#include "content/arabic.h"
+
 #include "content/documents.h"
 #include "content/glossary.h"
 #include "content/prophets.h"
 #include "content/quran.h"
+#include "content/quranarabic.h"
 #include "content/stories.h"
 #include "pages/composer.h"
 #include "util/errors.h"
@@ -856,6 +859,8 @@ TSearchIndex::~TSearchIndex() {
 }
 
 void TSearchIndex::Close() {
+    FArabicBuilt = false;
+    FArabicText.clear();
     if (FDb) sqlite3_close(FDb);
     FDb = nullptr;
 }
@@ -1155,6 +1160,86 @@ int TSearchIndex::ReferenceHits(const TVerseQuery& ref, TSearchKind kind, int of
     return found;
 }
 
+// ------------------------------------------------------------- Arabic
+
+namespace {
+
+bool IsArabicLetter(char32_t c) {
+    return (c >= 0x0621 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3) || c == 0x06D5;
+}
+
+// The words of an Arabic query as keys: those to find, those a leading "-"
+// excludes; a trailing "*" finds the words that begin so.
+struct TArabicTerm {
+    std::string Key;
+    bool Prefix = false;
+};
+struct TArabicTerms {
+    std::vector<TArabicTerm> Positive, Negative;
+};
+
+TArabicTerms ArabicTerms(std::string_view query) {
+    TArabicTerms terms;
+    for (const std::string& word : SplitTrimmed(std::string(query), " ")) {
+        std::string w = word;
+        const bool negative = !w.empty() && w[0] == '-';
+        if (negative) w.erase(0, 1);
+        const bool prefix = !w.empty() && w.back() == '*';
+        while (!w.empty() && w.back() == '*')
+            w.pop_back();
+        if (!HasArabicLetters(w)) continue; // other letters are no words of this text
+        for (const std::string& key : SplitTrimmed(ArabicSearchKey(w), " "))
+            if (!key.empty()) (negative ? terms.Negative : terms.Positive).push_back({key, prefix});
+    }
+    return terms;
+}
+
+std::string ArabicExpression(const TArabicTerms& terms) {
+    auto render = [](const TArabicTerm& t) { return "\"" + t.Key + "\"" + (t.Prefix ? "*" : ""); };
+    std::string expr;
+    for (const auto& t : terms.Positive)
+        expr += (expr.empty() ? "" : " AND ") + render(t);
+    if (expr.empty()) return expr;
+    for (const auto& t : terms.Negative)
+        expr += " NOT " + render(t);
+    return expr;
+}
+
+// The verse with every word whose key a term finds between the hit marks.
+std::string MarkArabicWords(const std::string& text, const TArabicTerms& terms, std::string& first) {
+    std::string out;
+    for (const std::string& word : SplitTrimmed(text, " ")) {
+        if (word.empty()) continue;
+        bool hit = false;
+        for (const std::string& key : SplitTrimmed(ArabicSearchKey(word), " "))
+            for (const auto& t : terms.Positive)
+                if (!key.empty() && (t.Prefix ? key.rfind(t.Key, 0) == 0 : key == t.Key)) hit = true;
+        if (!out.empty()) out += ' ';
+        if (hit) {
+            if (first.empty()) first = word;
+            out += kHitStart + word + kHitEnd;
+        } else {
+            out += word;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<TArabicVerseText> ArabicVerseTexts(TQuranArabicHelper& arabic) {
+    std::vector<TArabicVerseText> out;
+    for (auto& v : arabic.ReadAllVerses())
+        out.push_back({v.Surah, v.Verse, std::move(v.Text)});
+    return out;
+}
+
+bool HasArabicLetters(std::string_view utf8) {
+    for (char32_t c : DecodeUtf8(utf8))
+        if (IsArabicLetter(c)) return true;
+    return false;
+}
+
 TSearchResults TSearchIndex::Search(std::string_view query, const TSearchOptions& options) {
     WaitForBuild();
     TSearchResults results;
@@ -1165,6 +1250,13 @@ TSearchResults TSearchIndex::Search(std::string_view query, const TSearchOptions
             results.Counts[static_cast<size_t>(kind)] =
                 ReferenceHits(results.Reference, kind, 0, options.Limit, &results.Hits);
         }
+        return results;
+    }
+    if (HasArabicLetters(query)) {
+        const auto matches = ArabicMatches(query, options);
+        if (matches.empty() && ArabicTerms(query).Positive.empty()) results.EmptyQuery = true;
+        results.Counts[static_cast<size_t>(TSearchKind::Quran)] = static_cast<int>(matches.size());
+        FetchArabic(query, matches, 0, options.Limit, results.Hits);
         return results;
     }
     std::string expr = BuildMatchExpression(query, FSpellings);
@@ -1191,9 +1283,79 @@ std::vector<TSearchHit> TSearchIndex::More(std::string_view query, const TSearch
         ReferenceHits(ref, kind, offset, options.Limit, &hits);
         return hits;
     }
+    if (HasArabicLetters(query)) {
+        if (kind == TSearchKind::Quran)
+            FetchArabic(query, ArabicMatches(query, options), offset, options.Limit, hits);
+        return hits;
+    }
     std::string expr = BuildMatchExpression(query, FSpellings);
     if (!expr.empty() && FDb) Fetch(expr, Matches(expr, options), kind, offset, options.Limit, hits);
     return hits;
+}
+
+bool TSearchIndex::EnsureArabic() {
+    if (FArabicBuilt) return true;
+    if (!FArabicReader || !FDb) return false;
+    std::vector<TArabicVerseText> verses = FArabicReader();
+    if (verses.empty()) return false;
+    Exec(FDb, "CREATE VIRTUAL TABLE IF NOT EXISTS arabic USING fts5(key, tokenize='unicode61')");
+    Exec(FDb, "BEGIN");
+    {
+        TStatement insert(FDb, "INSERT INTO arabic(rowid, key) VALUES(?1, ?2)");
+        auto first = FItems.begin() + FKindStart[static_cast<size_t>(TSearchKind::Quran)] - 1;
+        auto last = FItems.begin() + FKindStart[static_cast<size_t>(TSearchKind::Quran) + 1] - 1;
+        for (TArabicVerseText& v : verses) {
+            // Verses in book order: the row of the verse's translation.
+            auto at = std::lower_bound(first, last, std::make_pair(v.Surah, v.Verse),
+                                       [](const TSearchItem& item, const std::pair<int32_t, int32_t>& key) {
+                                           return std::make_pair(item.A, item.B) < key;
+                                       });
+            if (at == last || at->A != v.Surah || at->B != v.Verse) continue;
+            const int64_t rowid = static_cast<int64_t>(at - FItems.begin()) + 1;
+            insert.Bind(1, rowid);
+            insert.Bind(2, ArabicSearchKey(v.Text));
+            insert.Step();
+            insert.Reset();
+            FArabicText[rowid] = std::move(v.Text);
+        }
+    }
+    Exec(FDb, "COMMIT");
+    FArabicBuilt = true;
+    return true;
+}
+
+std::vector<std::pair<double, int64_t>> TSearchIndex::ArabicMatches(std::string_view query,
+                                                                    const TSearchOptions& options) {
+    std::vector<std::pair<double, int64_t>> matches;
+    const std::string expr = ArabicExpression(ArabicTerms(query));
+    if (expr.empty() || !options.Scope.Quran || !EnsureArabic()) return matches;
+    TStatement rows(FDb, "SELECT rowid, bm25(arabic) FROM arabic WHERE arabic MATCH ?1");
+    rows.Bind(1, expr);
+    while (rows.Step()) {
+        const int64_t rowid = rows.Int(0);
+        if (rowid < 1 || rowid > static_cast<int64_t>(FItems.size())) continue;
+        if (options.Scope.QuotedOnly && !FQuoted[static_cast<size_t>(rowid - 1)]) continue;
+        matches.push_back({sqlite3_column_double(rows.Handle(), 1), rowid});
+    }
+    std::sort(matches.begin(), matches.end(), [&](const auto& a, const auto& b) {
+        if (options.Order == TSearchOrder::Rank && a.first != b.first) return a.first < b.first;
+        return a.second < b.second;
+    });
+    return matches;
+}
+
+void TSearchIndex::FetchArabic(std::string_view query, const std::vector<std::pair<double, int64_t>>& matches,
+                               int offset, int limit, std::vector<TSearchHit>& out) {
+    if (offset < 0 || limit <= 0) return;
+    const TArabicTerms terms = ArabicTerms(query);
+    for (size_t r = static_cast<size_t>(offset);
+         r < matches.size() && r < static_cast<size_t>(offset) + static_cast<size_t>(limit); ++r) {
+        const TSearchItem& item = FItems[static_cast<size_t>(matches[r].second - 1)];
+        TSearchHit hit{item.Kind, item.A, item.B, item.Group, item.Title, {}, {}, 0, {}, {}};
+        hit.Snippet = MarkArabicWords(FArabicText[matches[r].second], terms, hit.HitText);
+        if (!hit.HitText.empty()) hit.HitTexts.push_back(hit.HitText);
+        out.push_back(std::move(hit));
+    }
 }
 
 // ------------------------------------------------------------- suggestions

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ class TMainDocManager;
 class TPageComposer;
 class TProphetsHelper;
 class TQuranHelper;
+class TQuranArabicHelper;
 class TGlossaryHelper;
 struct sqlite3;
 
@@ -152,6 +154,19 @@ struct TSearchResults {
 std::string BuildMatchExpression(std::string_view query,
                                  const std::map<std::string, std::vector<std::string>>& spellings);
 
+// A verse's Arabic text (UTF-8), for the index's Arabic side.
+struct TArabicVerseText {
+    int32_t Surah = 0;
+    int32_t Verse = 0;
+    std::string Text;
+};
+using TArabicVerseReader = std::function<std::vector<TArabicVerseText>()>;
+// Every verse of the Arabic module (read and deciphered now); none when it cannot be read.
+std::vector<TArabicVerseText> ArabicVerseTexts(TQuranArabicHelper& arabic);
+
+// A query written in Arabic letters.
+bool HasArabicLetters(std::string_view utf8);
+
 class TSearchIndex {
 public:
     TSearchIndex();
@@ -188,6 +203,12 @@ public:
 
     const TSearchSources& Items() const { return FItems; }
 
+    // Where the Arabic text of the verses comes from. A query in Arabic
+    // letters searches it (read at the first such query, on the calling
+    // thread): diacritics, Qur'anic marks and tatweel ignored, the forms of
+    // alef, ya and ta marbuta as one. Without a reader such a query finds nothing.
+    void SetArabicReader(TArabicVerseReader reader) { FArabicReader = std::move(reader); }
+
 private:
     void Close();
     // Each kind's matching rows in scope, as (rank, rowid) in the order asked.
@@ -198,6 +219,12 @@ private:
     // A reference's verses, then the stories quoting them; counts or lists.
     int ReferenceHits(const TVerseQuery& ref, TSearchKind kind, int offset, int limit,
                       std::vector<TSearchHit>* out);
+    // The Arabic side: a table of the verses' search keys by the verses' rowids.
+    bool EnsureArabic();
+    std::vector<std::pair<double, int64_t>> ArabicMatches(std::string_view query,
+                                                          const TSearchOptions& options);
+    void FetchArabic(std::string_view query, const std::vector<std::pair<double, int64_t>>& matches,
+                     int offset, int limit, std::vector<TSearchHit>& out);
     // (spelling key, spelling) of every word, without repeats.
     const std::vector<std::pair<std::string, std::string>>& Vocabulary();
 
@@ -209,4 +236,7 @@ private:
     std::vector<std::pair<std::string, std::string>> FVocabulary;
     std::thread FThread;
     std::atomic<bool> FReady{false};
+    TArabicVerseReader FArabicReader;
+    bool FArabicBuilt = false;
+    std::map<int64_t, std::string> FArabicText; // by the verse's rowid
 };

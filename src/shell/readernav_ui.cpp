@@ -255,6 +255,10 @@ void TReaderNavigation::ShowSearch() {
             return CollectSearchSources(FMain->MainDocs.get(), FMain->Composer.get(), FMain->Stories.get(),
                                         FMain->QuranModule.get(), FMain->Glossary.get());
         };
+        w->Index().SetArabicReader([this] {
+            return FMain->ArabicModule ? ArabicVerseTexts(*FMain->ArabicModule)
+                                       : std::vector<TArabicVerseText>{};
+        });
         w->OpenPage = [this](const TSearchHit& hit) { OpenSearchHit(hit); };
         w->OpenGlossaryEntry = [this](const TSearchHit& hit) {
             if (!frmGloss || !FMain->Glossary || hit.A < 0 || hit.A >= FMain->Glossary->Count()) return false;

@@ -9,6 +9,7 @@
 #include "content/stories.h"
 #include "pages/composer.h"
 #include "pages/pagetext.h"
+#include "pages/search.h"
 #include "platform/pe.h"
 #include "storage/verification.h"
 #include "support/edition_fixture.h"
@@ -17,7 +18,10 @@
 #include "util/fileutils.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include <fstream>
 
@@ -274,6 +278,71 @@ TEST_F(ShippedArabicTest, SearchKeysFindTheVersesAReaderMeans) {
     EXPECT_TRUE(finds("إذ قال يوسف لأبيه", 12, 4));
     EXPECT_TRUE(finds("قل هو الله أحد", 112, 1));
     EXPECT_FALSE(finds("يوسف", 1, 1));
+}
+
+// A query in Arabic letters searches the verses' Arabic text, however the
+// reader writes the marks and the letter forms.
+TEST_F(ShippedArabicTest, ArabicQueriesFindTheirVersesInTheSearchIndex) {
+    TQuranDLLHelper quran;
+    quran.Load();
+    TQuranArabicHelper arabic;
+    TSearchIndex index;
+    index.Build(CollectSearchSources(nullptr, nullptr, nullptr, &quran, nullptr));
+    EXPECT_EQ(index.Search("\u0627\u0644\u0631\u062D\u0645\u0646").Total(), 0); // no reader: nothing
+    index.SetArabicReader([&arabic] { return ArabicVerseTexts(arabic); });
+    auto verses = [&](const std::string& query, TSearchOptions options = {}) {
+        std::set<std::pair<int, int>> found;
+        for (const auto& h : index.Search(query, options).Hits)
+            found.insert({h.A, h.B});
+        return found;
+    };
+    struct Case {
+        const char* query;
+        std::pair<int, int> verse;
+        bool found;
+    } const cases[] = {
+        {"الرحمن", {1, 1}, true},
+        {"الرحمن", {1, 3}, true},
+        {"الحمد لله رب العالمين", {1, 2}, true},
+        {"قل هو الله أحد", {112, 1}, true},
+        {"ٱلرَّحۡمَٰنِ", {1, 1}, true},    // as the module writes it
+        {"الرحمـــن", {1, 1}, true}, // tatweel
+        {"إبراه*", {2, 124}, true},  // prefix
+        {"يوسف", {12, 4}, true},
+        {"يوسف -لأبيه", {12, 4}, false}, // excluded
+        {"يوسف", {1, 1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(verses(c.query).count(c.verse), c.found ? 1u : 0u)
+            << c.query << " " << c.verse.first << ":" << c.verse.second;
+    EXPECT_FALSE(verses("يوسف -لأبيه").empty());
+
+    // The word found is marked in the verse as the module writes it.
+    const TSearchResults rahman = index.Search("الرحمن");
+    ASSERT_FALSE(rahman.Hits.empty());
+    EXPECT_EQ(rahman.Hits[0].Kind, TSearchKind::Quran);
+    const auto first = std::find_if(rahman.Hits.begin(), rahman.Hits.end(),
+                                    [](const TSearchHit& h) { return h.A == 1 && h.B == 1; });
+    ASSERT_NE(first, rahman.Hits.end());
+    const std::string word = SplitTrimmed(arabic.VerseText(1, 1), " ").at(2);
+    EXPECT_EQ(ArabicSearchKey(word), "الرحمن");
+    EXPECT_NE(first->Snippet.find(kHitStart + word + kHitEnd), std::string::npos) << first->Snippet;
+    EXPECT_EQ(first->HitText, word);
+
+    // Scope, whole counts and every hit reachable.
+    TSearchOptions noQuran;
+    noQuran.Scope.Quran = false;
+    EXPECT_EQ(index.Search("الله", noQuran).Total(), 0);
+    const TSearchResults allah = index.Search("الله");
+    const int count = allah.Counts[static_cast<size_t>(TSearchKind::Quran)];
+    ASSERT_GT(count, 100);
+    EXPECT_EQ(allah.Hits.size(), 100u);
+    std::set<std::pair<int, int>> all;
+    for (int offset = 0; offset < count; offset += 100)
+        for (const auto& h : index.More("الله", {}, TSearchKind::Quran, offset))
+            all.insert({h.A, h.B});
+    EXPECT_EQ(static_cast<int>(all.size()), count);
+    EXPECT_EQ(reports_, 0);
 }
 
 } // namespace
