@@ -79,10 +79,11 @@ per-verse recitation and project news.
 The package holds the program, its sample edition and halvora-pack, the
 tool that makes and reads the edition's module files.")
 # The libraries come from what the programs link; libcurl (opened at the
-# first request, 7.85 for its protocol option) and the fonts the pages use
-# (Amiri Quran for the verses' Arabic) are not linked.
+# first request, 7.85 for its protocol option), SQLite (opened at the first
+# search) and the fonts the pages use (Amiri Quran for the verses' Arabic) are
+# not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), fonts-dejavu-core, fonts-hosny-amiri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsqlite3-0 (>= 3.40.0), fonts-dejavu-core, fonts-hosny-amiri")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})

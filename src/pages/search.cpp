@@ -10,10 +10,9 @@
 #include "content/quranarabic.h"
 #include "content/stories.h"
 #include "pages/composer.h"
+#include "pages/sqliteapi.h"
 #include "util/errors.h"
 #include "util/strutils.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -301,11 +300,11 @@ int ExactTokenize(Fts5Tokenizer* instance, void* ctx, int flags, const char* tex
 
 void Check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw EHalvoraError(std::string("Search index: ") + what + ": " + sqlite3_errmsg(db));
+        throw EHalvoraError(std::string("Search index: ") + what + ": " + Sql().errmsg(db));
 }
 
 void Exec(sqlite3* db, const char* sql) {
-    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
+    Check(db, Sql().exec(db, sql, nullptr, nullptr, nullptr), sql);
 }
 
 // halvora_lead(units): a passage's text from its start to some forty words
@@ -344,22 +343,22 @@ int LeadToken(void* ctx, int tflags, const char*, int, int start, int end) {
 void LeadFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int, sqlite3_value**) {
     TLeadState s;
     int count = 0;
-    if (api->xInstCount(fts, &count) != SQLITE_OK) return sqlite3_result_null(ctx);
+    if (api->xInstCount(fts, &count) != SQLITE_OK) return Sql().result_null(ctx);
     for (int i = 0; i < count; ++i) {
         int phrase = 0, column = 0, offset = 0;
         if (api->xInst(fts, i, &phrase, &column, &offset) != SQLITE_OK || column != kBodyColumn) continue;
         s.Hits.push_back({offset, offset + std::max(1, api->xPhraseSize(fts, phrase)) - 1});
     }
-    if (s.Hits.empty()) return sqlite3_result_null(ctx);
+    if (s.Hits.empty()) return Sql().result_null(ctx);
     std::sort(s.Hits.begin(), s.Hits.end(),
               [](const TLeadHit& a, const TLeadHit& b) { return a.First < b.First; });
     s.Stop = s.Hits.front().First + kLeadWords;
     const char* text = nullptr;
     int length = 0;
     if (api->xColumnText(fts, kBodyColumn, &text, &length) != SQLITE_OK || !text)
-        return sqlite3_result_null(ctx);
+        return Sql().result_null(ctx);
     int rc = api->xTokenize(fts, text, length, &s, LeadToken);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) return sqlite3_result_error_code(ctx, rc);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return Sql().result_error_code(ctx, rc);
     const int stop = s.StopByte < 0 ? length : s.StopByte;
     std::string out;
     out.reserve(static_cast<size_t>(stop) + 16);
@@ -374,16 +373,16 @@ void LeadFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
         at = h.End;
     }
     out.append(text + at, static_cast<size_t>(stop - at));
-    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    Sql().result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
 void RegisterTokenizer(sqlite3* db) {
     fts5_api* api = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    Check(db, sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr), "fts5");
-    sqlite3_bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
+    Check(db, Sql().prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr), "fts5");
+    Sql().bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
+    Sql().step(stmt);
+    Sql().finalize(stmt);
     if (!api) throw EHalvoraError("Search index: this SQLite has no FTS5");
     static fts5_tokenizer tokenizer = {TokenizerCreate, TokenizerDelete, TokenizerTokenize};
     Check(db, api->xCreateTokenizer(api, "halvora", api, &tokenizer, nullptr), "tokenizer");
@@ -395,30 +394,30 @@ void RegisterTokenizer(sqlite3* db) {
 class TStatement {
 public:
     TStatement(sqlite3* db, const char* sql) : FDb(db) {
-        Check(db, sqlite3_prepare_v2(db, sql, -1, &FStmt, nullptr), sql);
+        Check(db, Sql().prepare_v2(db, sql, -1, &FStmt, nullptr), sql);
     }
-    ~TStatement() { sqlite3_finalize(FStmt); }
+    ~TStatement() { Sql().finalize(FStmt); }
     TStatement(const TStatement&) = delete;
     TStatement& operator=(const TStatement&) = delete;
     void Bind(int i, std::string_view text) {
-        sqlite3_bind_text(FStmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        Sql().bind_text(FStmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
-    void Bind(int i, int64_t v) { sqlite3_bind_int64(FStmt, i, v); }
+    void Bind(int i, int64_t v) { Sql().bind_int64(FStmt, i, v); }
     bool Step() {
-        int rc = sqlite3_step(FStmt);
+        int rc = Sql().step(FStmt);
         Check(FDb, rc, "step");
         return rc == SQLITE_ROW;
     }
     void Reset() {
-        sqlite3_reset(FStmt);
-        sqlite3_clear_bindings(FStmt);
+        Sql().reset(FStmt);
+        Sql().clear_bindings(FStmt);
     }
-    int64_t Int(int col) { return sqlite3_column_int64(FStmt, col); }
+    int64_t Int(int col) { return Sql().column_int64(FStmt, col); }
     sqlite3_stmt* Handle() { return FStmt; }
     std::string Text(int col) {
-        const auto* p = sqlite3_column_text(FStmt, col);
+        const auto* p = Sql().column_text(FStmt, col);
         return p ? std::string(reinterpret_cast<const char*>(p),
-                               static_cast<size_t>(sqlite3_column_bytes(FStmt, col)))
+                               static_cast<size_t>(Sql().column_bytes(FStmt, col)))
                  : std::string();
     }
 
@@ -861,7 +860,7 @@ TSearchIndex::~TSearchIndex() {
 void TSearchIndex::Close() {
     FArabicBuilt = false;
     FArabicText.clear();
-    if (FDb) sqlite3_close(FDb);
+    if (FDb) Sql().close(FDb);
     FDb = nullptr;
 }
 
@@ -903,9 +902,9 @@ void TSearchIndex::Build(TSearchSources sources) {
         }
     FQuoted.assign(FItems.size(), false);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (Sql().open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+        Sql().close(db);
         throw EHalvoraError("Search index: cannot open an in-memory database");
     }
     FDb = db;
@@ -995,7 +994,7 @@ TSearchIndex::TMatches TSearchIndex::Matches(const std::string& expr, const TSea
         if (item.Kind == TSearchKind::Quran && options.Scope.QuotedOnly &&
             !FQuoted[static_cast<size_t>(rowid - 1)])
             continue;
-        m[static_cast<size_t>(item.Kind)].push_back({sqlite3_column_double(rows.Handle(), 1), rowid});
+        m[static_cast<size_t>(item.Kind)].push_back({Sql().column_double(rows.Handle(), 1), rowid});
     }
     for (auto& kind : m)
         std::sort(kind.begin(), kind.end(), [&](const auto& a, const auto& b) {
@@ -1010,8 +1009,8 @@ namespace {
 // halvora_shown(rowid): whether the row is one to list (the set the
 // function was registered with); the highlights are made for those alone.
 void ShownFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const auto* shown = static_cast<const std::set<int64_t>*>(sqlite3_user_data(ctx));
-    sqlite3_result_int(ctx, argc == 1 && shown->count(sqlite3_value_int64(argv[0])) ? 1 : 0);
+    const auto* shown = static_cast<const std::set<int64_t>*>(Sql().user_data(ctx));
+    Sql().result_int(ctx, argc == 1 && shown->count(Sql().value_int64(argv[0])) ? 1 : 0);
 }
 
 } // namespace
@@ -1024,10 +1023,10 @@ void TSearchIndex::Fetch(const std::string& expr, const TMatches& matches, TSear
     std::set<int64_t> shown;
     for (size_t r = static_cast<size_t>(offset); r < stop; ++r)
         shown.insert(rowids[r].second);
-    Check(FDb,
-          sqlite3_create_function(FDb, "halvora_shown", 1, SQLITE_UTF8, &shown, ShownFunction, nullptr,
-                                  nullptr),
-          "function");
+    Check(
+        FDb,
+        Sql().create_function(FDb, "halvora_shown", 1, SQLITE_UTF8, &shown, ShownFunction, nullptr, nullptr),
+        "function");
     const char mark[] = {kHitStart, 0};
     const char unmark[] = {kHitEnd, 0};
     std::map<int64_t, std::array<std::string, 3>> marked;
@@ -1335,7 +1334,7 @@ std::vector<std::pair<double, int64_t>> TSearchIndex::ArabicMatches(std::string_
         const int64_t rowid = rows.Int(0);
         if (rowid < 1 || rowid > static_cast<int64_t>(FItems.size())) continue;
         if (options.Scope.QuotedOnly && !FQuoted[static_cast<size_t>(rowid - 1)]) continue;
-        matches.push_back({sqlite3_column_double(rows.Handle(), 1), rowid});
+        matches.push_back({Sql().column_double(rows.Handle(), 1), rowid});
     }
     std::sort(matches.begin(), matches.end(), [&](const auto& a, const auto& b) {
         if (options.Order == TSearchOrder::Rank && a.first != b.first) return a.first < b.first;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/search.h"
+#include "util/fileutils.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +428,21 @@ TEST(VerseQuery, AReferenceListsItsVersesThenTheStoriesQuotingThem) {
     quoted.Scope.QuotedOnly = true;
     EXPECT_EQ(index.Search("text", quoted).Counts[3], 25); // 18:60 to 18:84
     EXPECT_EQ(index.Search("text").Counts[3], 27);
+}
+
+// Each test runs in a process of its own: this one sees SQLite come in with
+// the first index, not with the program.
+TEST(SearchIndex, SqliteComesWithTheFirstIndex) {
+    auto loaded = [] {
+        std::string maps;
+        EXPECT_TRUE(ReadFileBytes("/proc/self/maps", maps));
+        return maps.find("libsqlite3") != std::string::npos;
+    };
+    EXPECT_FALSE(loaded()) << "SQLite is linked into the program";
+    TSearchIndex index;
+    index.Build(SmallEdition());
+    EXPECT_TRUE(loaded());
+    EXPECT_GT(index.Search("patient").Total(), 0);
 }
 
 TEST(SearchIndex, BuildOnAWorkerThreadGivesTheSameResults) {
