@@ -102,13 +102,15 @@ std::string EncodeUtf8(std::u32string_view text) {
     return out;
 }
 
+char32_t Windows1252Character(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 && kHighAnsi[b - 0x80] ? kHighAnsi[b - 0x80] : char32_t{b};
+}
+
 std::string Windows1252ToUtf8(std::string_view ansi) {
     std::u32string text;
     text.reserve(ansi.size());
-    for (char ch : ansi) {
-        const auto b = static_cast<unsigned char>(ch);
-        text += b >= 0x80 && b < 0xA0 && kHighAnsi[b - 0x80] ? kHighAnsi[b - 0x80] : char32_t{b};
-    }
+    for (char ch : ansi)
+        text += Windows1252Character(static_cast<unsigned char>(ch));
     return EncodeUtf8(text);
 }
 

@@ -10,6 +10,8 @@ std::u32string DecodeUtf8(std::string_view utf8);
 std::string EncodeUtf8(std::u32string_view text);
 // Windows-1252 bytes as UTF-8 (bytes the code page leaves undefined keep their value).
 std::string Windows1252ToUtf8(std::string_view ansi);
+// The character a Windows-1252 byte stands for (an undefined byte, itself).
+char32_t Windows1252Character(unsigned char b);
 
 // A UTF-8 text for a Windows-1252 page: ASCII as it is ("<", ">", "&" and
 // quotes escaped), every other character a numeric character reference.

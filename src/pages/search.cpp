@@ -22,12 +22,6 @@ namespace {
 
 // ---------------------------------------------------------------- encodings
 
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -519,16 +513,7 @@ bool HasWordChar(std::string_view text) {
 // ------------------------------------------------------------- public helpers
 
 std::string AnsiToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char ch : text) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            AppendUtf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b);
-        else
-            AppendUtf8(out, b);
-    }
-    return out;
+    return Windows1252ToUtf8(text);
 }
 
 std::string Utf8ToAnsi(std::string_view text) {
@@ -540,8 +525,8 @@ std::string Utf8ToAnsi(std::string_view text) {
             continue;
         }
         char ch = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == c) ch = static_cast<char>(0x80 + k);
+        for (int k = 0x80; k < 0xA0; ++k)
+            if (Windows1252Character(static_cast<unsigned char>(k)) == c) ch = static_cast<char>(k);
         out += ch;
     }
     return out;
