@@ -1152,6 +1152,13 @@ bool IsArabicLetter(char32_t c) {
     return (c >= 0x0621 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3) || c == 0x06D5;
 }
 
+// Letters, marks and signs of the Arabic blocks (not its punctuation or digits).
+bool IsArabicScript(char32_t c) {
+    return (c >= 0x0610 && c <= 0x061A) || (c >= 0x0620 && c <= 0x065F) || (c >= 0x066E && c <= 0x06D3) ||
+           (c >= 0x06D5 && c <= 0x06ED) || (c >= 0x06FA && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+           (c >= 0x08A0 && c <= 0x08FF);
+}
+
 // The words of an Arabic query as keys: those to find, those a leading "-"
 // excludes; a trailing "*" finds the words that begin so.
 struct TArabicTerm {
@@ -1172,7 +1179,13 @@ TArabicTerms ArabicTerms(std::string_view query) {
         while (!w.empty() && w.back() == '*')
             w.pop_back();
         if (!HasArabicLetters(w)) continue; // other letters are no words of this text
-        for (const std::string& key : SplitTrimmed(ArabicSearchKey(w), " "))
+        // Only the Arabic script goes into the key: anything else (quotes,
+        // brackets, other scripts) separates words, before the key is made,
+        // since the key reads a letter by where it stands in its word.
+        std::u32string arabic;
+        for (char32_t c : DecodeUtf8(w))
+            arabic += IsArabicScript(c) ? c : U' ';
+        for (const std::string& key : SplitTrimmed(ArabicSearchKey(EncodeUtf8(arabic)), " "))
             if (!key.empty()) (negative ? terms.Negative : terms.Positive).push_back({key, prefix});
     }
     return terms;

@@ -311,6 +311,10 @@ TEST_F(ShippedArabicTest, ArabicQueriesFindTheirVersesInTheSearchIndex) {
         {"يوسف", {12, 4}, true},
         {"يوسف -لأبيه", {12, 4}, false}, // excluded
         {"يوسف", {1, 1}, false},
+        // Quotes, brackets and other letters separate words and never break the query.
+        {"\"الرحمن", {1, 1}, true},
+        {"الرحمن\" الرحيم*\"", {1, 1}, true},
+        {"(الرحمن)abc", {1, 1}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(verses(c.query).count(c.verse), c.found ? 1u : 0u)
