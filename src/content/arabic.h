@@ -8,6 +8,8 @@
 // The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 std::string EncodeUtf8(std::u32string_view text);
+// One code point appended to a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t c);
 // Windows-1252 bytes as UTF-8 (bytes the code page leaves undefined keep their value).
 std::string Windows1252ToUtf8(std::string_view ansi);
 // The character a Windows-1252 byte stands for (an undefined byte, itself).

@@ -8,8 +8,6 @@
 #include "util/errors.h"
 #include "util/fileutils.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -64,13 +62,6 @@ std::string StoredBytes(const TStringList& lines, size_t from) {
         bytes += "\r\n";
     }
     return bytes;
-}
-
-std::string BytesSignature(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes at most 4 GiB a call; a document is far below that.
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-    return SignatureText(static_cast<uint32_t>(crc), bytes.size());
 }
 
 // A field is present when both markers are there and the end marker comes

@@ -9,24 +9,12 @@
 #include "util/errors.h"
 #include "util/fileutils.h"
 
-#include <zlib.h>
-
 const char* const kArabicModuleFile = "DAQuranAr.dll";
 const char* const kArabicFontFaces = "Amiri Quran,Amiri,Noto Naskh Arabic,Scheherazade New,DejaVu Sans";
 
 namespace {
 
 constexpr size_t kModuleLines = 6350;
-
-std::string BytesSignature(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (size_t at = 0; at < bytes.size();) {
-        const auto chunk = static_cast<uInt>(std::min<size_t>(bytes.size() - at, 1u << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), chunk);
-        at += chunk;
-    }
-    return SignatureText(static_cast<uint32_t>(crc), bytes.size());
-}
 
 } // namespace
 

@@ -22,24 +22,6 @@ namespace {
 
 // ---------------------------------------------------------------- encodings
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The code point at i (advancing i); a malformed byte stands for itself.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
@@ -856,11 +838,13 @@ void TSearchIndex::WaitForBuild() {
 void TSearchIndex::StartBuild(TSearchSources sources) {
     WaitForBuild();
     FReady = false;
+    FBuildError.clear();
     FThread = std::thread([this, s = std::move(sources)]() mutable {
         try {
             Build(std::move(s));
-        } catch (const std::exception&) {
-            // Left unbuilt: every search then finds nothing.
+        } catch (const std::exception& e) {
+            // Left unbuilt: every search then finds nothing, and the window says why.
+            FBuildError = e.what();
             FReady = true;
         }
     });

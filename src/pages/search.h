@@ -183,6 +183,8 @@ public:
     bool Building() const { return FThread.joinable() && !FReady.load(); }
     // Waits for a build started by StartBuild.
     void WaitForBuild();
+    // Why the last build on the worker failed (then every search finds nothing); empty when it did not.
+    const std::string& BuildError() const { return FBuildError; }
 
     TSearchResults Search(std::string_view query, const TSearchOptions& options);
     TSearchResults Search(std::string_view query, int limitPerKind = 100) {
@@ -236,6 +238,7 @@ private:
     std::vector<std::pair<std::string, std::string>> FVocabulary;
     std::thread FThread;
     std::atomic<bool> FReady{false};
+    std::string FBuildError;
     TArabicVerseReader FArabicReader;
     bool FArabicBuilt = false;
     std::map<int64_t, std::string> FArabicText; // by the verse's rowid

@@ -467,6 +467,11 @@ void TfrmSearch::RunSearch() {
         SetStatus(QStringLiteral("Preparing the search index..."));
         return;
     }
+    if (!FIndex.BuildError().empty()) {
+        SetStatus(QStringLiteral("The search index could not be built: %1")
+                      .arg(QString::fromStdString(FIndex.BuildError())));
+        return;
+    }
     const QString query = edtQuery->text();
     FPreviewIndex = -1; // it indexes the results replaced here
     FQuery = query.toUtf8().toStdString();
@@ -497,10 +502,13 @@ void TfrmSearch::ShowCounts(const QString& query) {
                             : QString::fromUtf8(SearchKindCaption(static_cast<TSearchKind>(k))).toLower());
     }
     counts.replace(QStringLiteral("the qur'an"), QStringLiteral("the Qur'an"));
+    // A right-to-left query is isolated, or the numbers and colon around it
+    // are reordered with it.
+    const QString shown = query.isRightToLeft() ? QChar(0x2068) + query + QChar(0x2069) : query;
     SetStatus(QStringLiteral("%1 %2 for %3: %4.")
                   .arg(FResults.Total())
                   .arg(FResults.Total() == 1 ? QStringLiteral("result") : QStringLiteral("results"))
-                  .arg(query, counts));
+                  .arg(shown, counts));
 }
 
 void TfrmSearch::FillResults(const QString& query) {

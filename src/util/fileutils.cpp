@@ -254,6 +254,17 @@ std::string SignatureText(uint32_t crc, uint64_t n) {
            ReverseText(ToBase(14, n32));
 }
 
+std::string BytesSignature(std::string_view bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB a call.
+    for (size_t at = 0; at < bytes.size();) {
+        const auto chunk = static_cast<uInt>(std::min<size_t>(bytes.size() - at, size_t(1) << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), chunk);
+        at += chunk;
+    }
+    return SignatureText(static_cast<uint32_t>(crc), bytes.size());
+}
+
 std::string FileSignature(const std::string& fileName, int64_t offset) {
     int64_t size = FileByteCount(fileName);
     if (size < 0) return {};

@@ -53,6 +53,8 @@ struct TCrcResult {
 TCrcResult ReadCrc(const std::string& fileName, int64_t offset);
 std::string SignatureText(uint32_t crc, uint64_t byteCount);
 std::string FileSignature(const std::string& fileName, int64_t offset = 0);
+// The same signature over bytes already read.
+std::string BytesSignature(std::string_view bytes);
 
 // What an atomic write does with a symlink at the file's name: the reader's
 // own files are written through to the link's target; a cache replaces the

@@ -150,6 +150,25 @@ TEST_F(SearchWindowTest, ResultsAreGroupedByKindWithCounts) {
     Shot(*frmSearch, "search_results.png");
 }
 
+// The main window gives the search the Arabic module: a query in Arabic
+// letters lists the verses, their words found marked.
+TEST_F(SearchWindowTest, AnArabicQueryListsItsVerses) {
+    w_->Navigation->ShowSearch();
+    Search(QString::fromUtf8("\u0627\u0644\u0631\u062D\u0645\u0646")); // al-Rahman, without marks
+    const TSearchResults& r = frmSearch->Results();
+    EXPECT_EQ(r.Total(), r.Counts[3]);
+    ASSERT_GT(r.Counts[3], 0);
+    const TSearchHit* hit = frmSearch->HitOf(frmSearch->FirstHitItem(TSearchKind::Quran));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit->Snippet.find(kHitStart), std::string::npos) << hit->Snippet;
+    EXPECT_FALSE(hit->HitText.empty());
+    // The query is isolated in the status line, so its count stays before it.
+    EXPECT_TRUE(frmSearch->lblStatus->text().startsWith(QString("%1 results for \u2068").arg(r.Counts[3])))
+        << frmSearch->lblStatus->text().toStdString();
+    EXPECT_TRUE(frmSearch->lblStatus->text().contains(QString("%1 in the Qur'an").arg(r.Counts[3])));
+    Shot(*frmSearch, "search_arabic.png");
+}
+
 // The preview's heading and links take the highlight colour, also when the
 // preferences change it while the window is open; its text follows the
 // reader's text size.
