@@ -117,6 +117,17 @@ void BM_BookmarksFirstOpen100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BookmarksFirstOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Reading the file alone: every line deciphered under a key of its own, on every core.
+void BM_BookmarkFileRead100k(benchmark::State& state) {
+    EnsureBookmarksBench();
+    for (auto _ : state) {
+        TBookmarkReadResult r = ReadBookmarkFile(gImportFile);
+        if (r.Rows.size() != size_t(kRows)) state.SkipWithError("the file did not read whole");
+        benchmark::DoNotOptimize(r.Rows.data());
+    }
+}
+BENCHMARK(BM_BookmarkFileRead100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_BookmarksAddOne100k(benchmark::State& state) {
     EnsureBookmarksBench();
     UseCollectionOf100k();

@@ -16,14 +16,11 @@ const char16_t kHigh[32] = {
 } // namespace
 
 QString FromAnsi(std::string_view text) {
-    QString out;
-    out.reserve(qsizetype(text.size()));
-    for (unsigned char c : text) {
-        if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80])
-            out.append(QChar(kHigh[c - 0x80]));
-        else
-            out.append(QChar(char16_t(c)));
-    }
+    // One character for each byte, written in place (a list of 100,000 rows makes 300,000 of these).
+    QString out(qsizetype(text.size()), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (unsigned char c : text)
+        *to++ = QChar(c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] ? kHigh[c - 0x80] : char16_t(c));
     return out;
 }
 

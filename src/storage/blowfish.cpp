@@ -55,47 +55,62 @@ void TBlowfish::SetKey(const unsigned char* key, size_t length) {
 
 template <size_t N>
 void TBlowfish::SetKeysTogether(TBlowfish* const* fish, const unsigned char* const* keys, size_t length) {
-    uint32_t* P[N];
-    const uint32_t* S[N];
-    uint32_t l[N], r[N];
+    // The schedules are worked out in one block of our own: every table is
+    // then a fixed offset from the stack, and the chains' halves stay in
+    // registers (through the callers' pointers each access was a load).
+    struct alignas(64) TWork {
+        uint32_t S[N][4 * 256];
+        uint32_t P[N][18];
+    } w;
     for (size_t n = 0; n < N; ++n) {
         fish[n]->StartSchedule(keys[n], length);
-        P[n] = fish[n]->FP;
-        S[n] = fish[n]->FS;
-        l[n] = r[n] = 0;
+        std::memcpy(w.P[n], fish[n]->FP, sizeof w.P[n]);
+        std::memcpy(w.S[n], fish[n]->FS, sizeof w.S[n]);
     }
-    auto f = [](const uint32_t* s, uint32_t x) {
+    uint32_t l[N] = {}, r[N] = {};
+    auto f = [&w](size_t n, uint32_t x) __attribute__((always_inline)) {
+        const uint32_t* s = w.S[n];
         return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];
     };
     // The steps of Encrypt, each taken for every schedule before the next.
-    auto encrypt = [&] {
+    auto encrypt = [&]() __attribute__((always_inline)) {
+#pragma GCC unroll 8
         for (size_t i = 0; i < 16; i += 2) {
+#pragma GCC unroll 8
+            for (size_t n = 0; n < N; ++n) {
+                l[n] ^= w.P[n][i];
+                r[n] ^= f(n, l[n]) ^ w.P[n][i + 1];
+            }
+#pragma GCC unroll 8
             for (size_t n = 0; n < N; ++n)
-                l[n] ^= P[n][i];
-            for (size_t n = 0; n < N; ++n)
-                r[n] ^= f(S[n], l[n]) ^ P[n][i + 1];
-            for (size_t n = 0; n < N; ++n)
-                l[n] ^= f(S[n], r[n]);
+                l[n] ^= f(n, r[n]);
         }
+#pragma GCC unroll 8
         for (size_t n = 0; n < N; ++n) {
-            const uint32_t left = l[n] ^ P[n][16];
-            l[n] = r[n] ^ P[n][17];
+            const uint32_t left = l[n] ^ w.P[n][16];
+            l[n] = r[n] ^ w.P[n][17];
             r[n] = left;
         }
     };
     for (size_t i = 0; i < 18; i += 2) {
         encrypt();
+#pragma GCC unroll 8
         for (size_t n = 0; n < N; ++n) {
-            P[n][i] = l[n];
-            P[n][i + 1] = r[n];
+            w.P[n][i] = l[n];
+            w.P[n][i + 1] = r[n];
         }
     }
     for (size_t i = 0; i < 4 * 256; i += 2) {
         encrypt();
+#pragma GCC unroll 8
         for (size_t n = 0; n < N; ++n) {
-            fish[n]->FS[i] = l[n];
-            fish[n]->FS[i + 1] = r[n];
+            w.S[n][i] = l[n];
+            w.S[n][i + 1] = r[n];
         }
+    }
+    for (size_t n = 0; n < N; ++n) {
+        std::memcpy(fish[n]->FP, w.P[n], sizeof w.P[n]);
+        std::memcpy(fish[n]->FS, w.S[n], sizeof w.S[n]);
     }
 }
 

@@ -15,7 +15,7 @@ public:
     // Keys count ciphers at once, fish[i] with keys[i], every key of the same
     // length: each schedule is a chain of dependent encryptions, and
     // interleaving independent chains keeps the core busy (eight keys take
-    // about three times as long as one).
+    // about twice as long as one).
     static void SetKeys(TBlowfish* const* fish, const unsigned char* const* keys, size_t length,
                         size_t count);
     // One 8-byte block, big-endian words as the standard has them; in and out may be the same.

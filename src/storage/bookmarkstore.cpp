@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <future>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -50,31 +53,63 @@ std::string RowsCacheName(const std::string& fileName) {
     return fileName + ".rows";
 }
 
+// Kept rows are enciphered and written on a worker, one write after the
+// other, so a large collection's window does not wait for them. A reader in
+// this process waits for the writes still running: it would read the rows
+// they replace.
+std::mutex gKeepingLock;
+std::shared_future<void> gKeeping;
+
+void WaitForKeptRows() {
+    std::shared_future<void> last;
+    {
+        std::lock_guard<std::mutex> hold(gKeepingLock);
+        last = gKeeping;
+    }
+    if (last.valid()) last.wait();
+}
+
 void WriteRowsCache(const std::string& fileName, const std::vector<TStoredBookmark>& rows) {
-    std::string plain;
+    std::string plain, entry;
     for (const TStoredBookmark& r : rows) {
-        std::string entry = std::to_string(r.Key) + kCacheSeparator + r.Line + kCacheSeparator +
-                            std::to_string(r.Bookmark.Type) + kCacheSeparator + r.Bookmark.Name +
-                            kCacheSeparator + r.Bookmark.Description;
+        entry.clear();
+        entry.append(std::to_string(r.Key)).append(1, kCacheSeparator).append(r.Line);
+        entry.append(1, kCacheSeparator).append(std::to_string(r.Bookmark.Type));
+        entry.append(1, kCacheSeparator).append(r.Bookmark.Name);
+        entry.append(1, kCacheSeparator).append(r.Bookmark.Description);
         for (const std::string& f : r.Bookmark.Fields)
-            entry += kCacheSeparator + f;
+            entry.append(1, kCacheSeparator).append(f);
         // A row that the entry cannot hold exactly is read from the file.
         if (r.Key < 0 ||
             std::count(entry.begin(), entry.end(), kCacheSeparator) !=
                 4 + std::ptrdiff_t(r.Bookmark.Fields.size()) ||
             entry.find('\n') != std::string::npos)
             continue;
-        plain += entry + '\n';
+        plain.append(entry).append(1, '\n');
     }
+    auto keep = [key = TextCipherKey(0), name = RowsCacheName(fileName), plain = std::move(plain)] {
+        try {
+            // What a copy killed while writing them left behind.
+            RemoveStaleTempFiles(name);
+            WriteFileAtomic(name, EncipherTextUnder(key, plain), TLinkPolicy::Replace);
+        } catch (...) {
+            // Only time is lost without them.
+        }
+    };
+    std::lock_guard<std::mutex> hold(gKeepingLock);
     try {
-        WriteFileAtomic(RowsCacheName(fileName), EncipherText(plain, 0), TLinkPolicy::Replace);
-    } catch (const EHalvoraError&) {
-        // Only time is lost without it.
+        gKeeping = std::async(std::launch::async, [previous = gKeeping, keep = std::move(keep)] {
+                       if (previous.valid()) previous.wait();
+                       keep();
+                   }).share();
+    } catch (const std::system_error&) {
+        // No thread to spare: they are not kept this time (the collection itself is saved).
     }
 }
 
 // The rows the cache holds; none when it is missing or is not a cache.
 std::vector<TStoredBookmark> ReadRowsCache(const std::string& fileName) {
+    WaitForKeptRows();
     std::string bytes;
     if (!ReadFileBytes(RowsCacheName(fileName), bytes) || int64_t(bytes.size()) > 4 * kMaxBookmarkFileBytes)
         return {};
@@ -111,6 +146,10 @@ std::vector<TStoredBookmark> ReadRowsCache(const std::string& fileName) {
 } // namespace
 
 TBookmarkStore::TBookmarkStore(std::string fileName) : FFileName(std::move(fileName)) {}
+
+TBookmarkStore::~TBookmarkStore() {
+    WaitForKeptRows();
+}
 
 std::string TBookmarkStore::DamagedCopyName() const {
     const std::string base = FFileName + ".damaged";
@@ -214,6 +253,7 @@ void TBookmarkStore::WriteRows(const TBookmarkProgress& progress) {
 
 void TBookmarkStore::KeepRows() {
     if (FRows.size() < kRowsCacheFrom) {
+        WaitForKeptRows();
         std::remove(RowsCacheName(FFileName).c_str());
     } else if (FUncached >= kRowsCacheFrom) {
         WriteRowsCache(FFileName, FRows);

@@ -33,6 +33,10 @@ struct TBookmarkLoad {
 class TBookmarkStore {
 public:
     explicit TBookmarkStore(std::string fileName);
+    // Waits for the rows it keeps beside the file to be written.
+    ~TBookmarkStore();
+    TBookmarkStore(const TBookmarkStore&) = delete;
+    TBookmarkStore& operator=(const TBookmarkStore&) = delete;
 
     const std::string& FileName() const { return FFileName; }
     // The rows in list order.

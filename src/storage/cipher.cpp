@@ -154,7 +154,8 @@ std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, 
     const size_t slot = static_cast<size_t>(key);
     if (cipher.keepKeys_ && key >= 0 && slot < cipher.kept_.size() && cipher.kept_[slot])
         return cipher.kept_[slot];
-    const bool inOrder = key == cipher.lastKey_ + 1;
+    // A long run that skips ahead goes on: a worker taking the next stretch of lines.
+    const bool inOrder = key == cipher.lastKey_ + 1 || (cipher.run_ >= 8 && key > cipher.lastKey_);
     cipher.run_ = inOrder ? cipher.run_ + 1 : 0;
     cipher.lastKey_ = key;
     std::shared_ptr<const TCipherKeyState> state;
@@ -325,6 +326,19 @@ std::string DecipherTextWith(TCipherManager& cipher, std::string_view stored, in
 std::string EncipherTextWith(TCipherManager& cipher, std::string_view plain, int32_t key) {
     SetUpOwnKey(cipher, key);
     if (plain.empty()) return {};
+    return cipher.EncodeText(MirrorText(plain));
+}
+
+std::shared_ptr<const TCipherKeyState> TextCipherKey(int32_t key) {
+    TCipherManager& cipher = SharedCipher();
+    SetUpKey(cipher, key);
+    return cipher.key_;
+}
+
+std::string EncipherTextUnder(const std::shared_ptr<const TCipherKeyState>& key, std::string_view plain) {
+    if (plain.empty()) return {};
+    TCipherManager cipher;
+    cipher.UseKey(key);
     return cipher.EncodeText(MirrorText(plain));
 }
 

@@ -33,6 +33,7 @@ public:
 
 private:
     friend std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key);
+    friend std::shared_ptr<const TCipherKeyState> TextCipherKey(int32_t key);
     std::shared_ptr<const TCipherKeyState> key_;
     unsigned char feedback_[8];
     // Keys derived ahead while lines are read in order: keys aheadFirst_...
@@ -59,6 +60,11 @@ std::string EncipherText(std::string_view plain, int32_t key);
 // on any thread (the shared cipher and the key cache belong to the main one).
 std::string DecipherTextWith(TCipherManager& cipher, std::string_view stored, int32_t key);
 std::string EncipherTextWith(TCipherManager& cipher, std::string_view plain, int32_t key);
+// The key of one numeric key as EncipherText takes it (from the key cache
+// when it holds it), on the main thread, for enciphering on another one.
+std::shared_ptr<const TCipherKeyState> TextCipherKey(int32_t key);
+// EncipherText under that key: safe on any thread, derives nothing.
+std::string EncipherTextUnder(const std::shared_ptr<const TCipherKeyState>& key, std::string_view plain);
 // Runs fn(cipher, i) for every i < n on every core, each thread with a cipher
 // of its own; fn touches nothing but item i. tick(done) runs on the calling
 // thread every few milliseconds (a window repaints in it).

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <sys/stat.h>
 
@@ -110,6 +111,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// One text of each type name, shared by every row that shows it.
+const QString& ShownTypeName(int32_t type) {
+    static const std::array<QString, kBookmarkTypeCount> names = [] {
+        std::array<QString, kBookmarkTypeCount> n;
+        for (int32_t t = 0; t < kBookmarkTypeCount; ++t)
+            n[size_t(t)] = FromAnsi(TypeNames[t]);
+        return n;
+    }();
+    return names[size_t(type)];
 }
 
 const char* const kNotImportedHeading = "Bookmarks Not Imported!";
@@ -301,7 +313,7 @@ std::vector<TBookmark> TfrmBookmarks::Bookmarks() const {
 
 QTreeWidgetItem* TfrmBookmarks::NewItem(const TBookmark& b) const {
     const int32_t type = b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : btCommentary;
-    auto* item = new TBookmarkItem({ShownText(b.Name), FromAnsi(TypeNames[type]), ShownText(b.Description)});
+    auto* item = new TBookmarkItem({ShownText(b.Name), ShownTypeName(type), ShownText(b.Description)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
 }
@@ -320,7 +332,7 @@ void TfrmBookmarks::ShowChanges(const TRowsChanges& changes) {
             QTreeWidgetItem* item = FItems[c.From + i];
             const TBookmark& b = c.Added[i];
             item->setText(0, ShownText(b.Name));
-            item->setText(1, FromAnsi(TypeNames[b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : 2]));
+            item->setText(1, ShownTypeName(b.Type >= 0 && b.Type < kBookmarkTypeCount ? b.Type : 2));
             item->setText(2, ShownText(b.Description));
         }
         const size_t at = c.From + kept;

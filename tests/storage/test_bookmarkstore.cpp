@@ -260,6 +260,13 @@ TEST(BookmarkStore, ALargeCollectionIsReadFromItsKeptRowsAtTheNextStart) {
         return TextCipherKeysDerived();
     };
     EXPECT_LE(derivedOnLoad(expected), 1u); // the kept rows' own key
+    // What a copy killed while keeping the rows left beside them.
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string stale = file + ".rows.tmp" + std::to_string(dead);
+    WriteFileAtomic(stale, "x");
     TBookmarkStore other(file);
     other.Load();
     other.Remove(0, expected[0]);
@@ -268,7 +275,9 @@ TEST(BookmarkStore, ALargeCollectionIsReadFromItsKeptRowsAtTheNextStart) {
     // one added after it is read from the file.
     std::vector<TBookmark> now(expected.begin() + 1, expected.end());
     now.push_back(Term("New"));
+    // The rows are written on a worker; a reader in this program waits for them.
     EXPECT_EQ(derivedOnLoad(now), 2u);
+    EXPECT_FALSE(fs::exists(stale));
     other.Add({Term("Newer")});
     now.push_back(Term("Newer"));
     EXPECT_EQ(derivedOnLoad(now), 3u);

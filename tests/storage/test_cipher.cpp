@@ -89,6 +89,11 @@ TEST(Cipher, KeysDerivedTogetherInOrderEqualKeysDerivedAlone) {
         EXPECT_EQ(EncipherText("line of text " + std::to_string(k), 1000 + k), backwards[k]) << k;
         EXPECT_EQ(DecipherText(backwards[k], 1000 + k), "line of text " + std::to_string(k));
     }
+    // A run that skips ahead (a worker's next stretch of lines) stays right.
+    for (int k = 0; k < 12; ++k)
+        EncipherText("", 1000 + k);
+    for (int k = 30; k < 40; ++k)
+        EXPECT_EQ(EncipherText("line of text " + std::to_string(k), 1000 + k), backwards[k]) << k;
     // In order up to the last key the arithmetic allows, and past it.
     for (int k = 2732160; k <= 2732167; ++k)
         EXPECT_NO_THROW(EncipherText("x", k));
