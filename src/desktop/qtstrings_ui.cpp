@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/qtstrings_ui.h"
 
+#include "content/arabic.h"
+
 #include <QFontDatabase>
-
-namespace {
-
-// Windows-1252 0x80..0x9F; 0 where the code page leaves the byte undefined
-// (those bytes map to the same C1 control code, as Windows does).
-const char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-} // namespace
 
 QString FromAnsi(std::string_view text) {
     // One character for each byte, written in place (a list of 100,000 rows makes 300,000 of these).
     QString out(qsizetype(text.size()), Qt::Uninitialized);
     QChar* to = out.data();
     for (unsigned char c : text)
-        *to++ = QChar(c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] ? kHigh[c - 0x80] : char16_t(c));
+        *to++ = QChar(c < 0x80 ? char16_t(c) : char16_t(Windows1252Character(c)));
     return out;
 }
 
@@ -34,9 +24,9 @@ std::string ToAnsi(const QString& text) {
             continue;
         }
         char b = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHigh[i] ? kHigh[i] == u : u == 0x80 + i) {
-                b = char(0x80 + i);
+        for (unsigned char high = 0x80; high < 0xA0; ++high) {
+            if (Windows1252Character(high) == u) {
+                b = char(high);
                 break;
             }
         }
