@@ -21,6 +21,7 @@ TFindBar::TFindBar(TVrnHTML* view, QWidget* window) : QWidget(view), FView(view)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 6, 4);
     row->setSpacing(4);
+    row->addStretch();
     row->addWidget(HeadingLabel(this, QStringLiteral("Find:"), {8, true}));
     edtFind = new QLineEdit(this);
     edtFind->setAccessibleName(QStringLiteral("Find in page"));
@@ -86,9 +87,12 @@ void TFindBar::paintEvent(QPaintEvent*) {
 }
 
 void TFindBar::Place() {
+    // A strip across the top of the view, the page below it: a word the bar
+    // lay over would be found and not seen.
+    const int height = sizeHint().height();
+    FView->SetTopStrip(height);
     const QRect area = FView->viewport()->geometry();
-    adjustSize();
-    move(area.right() - width() - 4, area.top() + 4);
+    setGeometry(area.left(), area.top() - height, area.width(), height);
     raise();
 }
 
@@ -102,6 +106,7 @@ void TFindBar::Open() {
 
 void TFindBar::Close() {
     hide();
+    FView->SetTopStrip(0);
     FView->ClearMarks();
     FView->setFocus();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Find in the page: a strip over the top of a page view with the text to
+// Find in the page: a strip across the top of a page view with the text to
 // find, "3 of 17", and steps to the previous and next occurrence. Every
 // occurrence is marked in the view; F3 and Shift+F3 step through the view's
 // marks, also those a search result left, with the strip open or not.
@@ -15,8 +15,8 @@ class TVrnHTML;
 class TFindBar : public QWidget {
     Q_OBJECT
 public:
-    // Lies over the view's top right corner; Ctrl+F, F3 and Shift+F3 become
-    // keys of the window.
+    // Takes a strip at the top of the view, the page below it; Ctrl+F, F3
+    // and Shift+F3 become keys of the window.
     TFindBar(TVrnHTML* view, QWidget* window);
 
     void Open();

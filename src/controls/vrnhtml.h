@@ -71,6 +71,9 @@ public:
     // The page's text size, in steps of one point from its normal size.
     int Zoom() const { return FZoom; }
     void SetZoom(int steps);
+    // A strip of this height above the page for a bar of the window's (the
+    // page is drawn below it, none of it under the bar); 0 for none.
+    void SetTopStrip(int height) { setViewportMargins(0, height, 0, 0); }
     // The character at the top left of the view, and scrolling it back there.
     int TopPosition() const;
     void ScrollToPosition(int position);

@@ -390,9 +390,14 @@ TEST_F(SearchWindowTest, FindInThePageMarksStepsAndDraws) {
     w_->SelectProphet(16); // the longest story
     TVrnHTML* view = w_->Browser;
     TFindBar* bar = w_->Navigation->FindBar;
+    const QRect wholePage = view->viewport()->geometry();
     QTest::keyClick(w_->trvProphets, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->edtFind->hasFocus());
+    // The bar lies above the page and over none of it.
+    EXPECT_FALSE(bar->geometry().intersects(view->viewport()->geometry()));
+    EXPECT_EQ(bar->geometry().bottom() + 1, view->viewport()->geometry().top());
+    EXPECT_EQ(bar->geometry().top(), wholePage.top());
     QTest::keyClicks(bar->edtFind, "pharaoh");
     const int n = view->MarkCount();
     ASSERT_GT(n, 5);
@@ -441,6 +446,7 @@ TEST_F(SearchWindowTest, FindInThePageMarksStepsAndDraws) {
     }
     QTest::keyClick(bar->edtFind, Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(view->viewport()->geometry().top(), wholePage.top());
     EXPECT_EQ(view->MarkCount(), 0);
     EXPECT_TRUE(view->extraSelections().isEmpty());
     EXPECT_TRUE(w_->isVisible());
