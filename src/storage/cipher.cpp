@@ -154,8 +154,8 @@ std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, 
     const size_t slot = static_cast<size_t>(key);
     if (cipher.keepKeys_ && key >= 0 && slot < cipher.kept_.size() && cipher.kept_[slot])
         return cipher.kept_[slot];
-    // A long run that skips ahead goes on: a worker taking the next stretch of lines.
-    const bool inOrder = key == cipher.lastKey_ + 1 || (cipher.run_ >= 8 && key > cipher.lastKey_);
+    const bool inOrder =
+        key == cipher.lastKey_ + 1 || (cipher.stretches_ && cipher.run_ >= 8 && key > cipher.lastKey_);
     cipher.run_ = inOrder ? cipher.run_ + 1 : 0;
     cipher.lastKey_ = key;
     std::shared_ptr<const TCipherKeyState> state;
@@ -352,6 +352,7 @@ void ForEachWithCipher(size_t n, const std::function<void(TCipherManager& cipher
     std::mutex failureLock;
     auto work = [&](bool caller) {
         TCipherManager cipher;
+        cipher.ReadInStretches();
         try {
             for (size_t from; (from = next.fetch_add(kChunk)) < n;) {
                 const size_t to = std::min(n, from + kChunk);

@@ -30,6 +30,9 @@ public:
     // reading many texts whose lines share keys: the shared cache is the
     // main thread's).
     void KeepKeys() { keepKeys_ = true; }
+    // Lines are asked for in stretches, each after the last (a worker taking
+    // the next stretch of a file): a run of keys that skips ahead goes on.
+    void ReadInStretches() { stretches_ = true; }
 
 private:
     friend std::shared_ptr<const TCipherKeyState> DeriveKeyInOrder(TCipherManager& cipher, int32_t key);
@@ -42,6 +45,7 @@ private:
     int32_t lastKey_ = -2;
     int32_t run_ = 0; // keys asked for in order so far
     bool keepKeys_ = false;
+    bool stretches_ = false;
     std::vector<std::shared_ptr<const TCipherKeyState>> kept_;
 };
 

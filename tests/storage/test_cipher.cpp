@@ -89,11 +89,14 @@ TEST(Cipher, KeysDerivedTogetherInOrderEqualKeysDerivedAlone) {
         EXPECT_EQ(EncipherText("line of text " + std::to_string(k), 1000 + k), backwards[k]) << k;
         EXPECT_EQ(DecipherText(backwards[k], 1000 + k), "line of text " + std::to_string(k));
     }
-    // A run that skips ahead (a worker's next stretch of lines) stays right.
-    for (int k = 0; k < 12; ++k)
-        EncipherText("", 1000 + k);
-    for (int k = 30; k < 40; ++k)
-        EXPECT_EQ(EncipherText("line of text " + std::to_string(k), 1000 + k), backwards[k]) << k;
+    // Workers reading a file in stretches, each skipping ahead to its next one.
+    std::vector<std::string> lines(1000), alone(1000);
+    ForEachWithCipher(lines.size(), [&](TCipherManager& cipher, size_t k) {
+        lines[k] = EncipherTextWith(cipher, "line " + std::to_string(k), int32_t(k));
+    });
+    for (int k = 999; k >= 0; --k)
+        alone[k] = EncipherText("line " + std::to_string(k), k);
+    EXPECT_EQ(lines, alone);
     // In order up to the last key the arithmetic allows, and past it.
     for (int k = 2732160; k <= 2732167; ++k)
         EXPECT_NO_THROW(EncipherText("x", k));
