@@ -34,14 +34,14 @@ QImage DecodeArtwork(const QString& name) {
 }
 
 struct TArtworkReadAhead {
-    std::thread Worker;
     QHash<QString, QImage> Images; // the worker's until joined
     bool Running = false;
+    // Waited for at exit; last, so it is joined before the images it writes are destroyed.
+    std::jthread Worker;
 
     void Join() {
         if (Worker.joinable()) Worker.join();
     }
-    ~TArtworkReadAhead() { Join(); }
 };
 
 TArtworkReadAhead& ReadAhead() {
@@ -112,7 +112,7 @@ void StartArtworkReadAhead(const QStringList& names) {
     RegisterArtwork();
     TArtworkReadAhead& ahead = ReadAhead();
     ahead.Running = true;
-    ahead.Worker = std::thread([names, &images = ahead.Images] {
+    ahead.Worker = std::jthread([names, &images = ahead.Images] {
         for (const QString& name : names)
             images.insert(name, DecodeArtwork(name));
     });

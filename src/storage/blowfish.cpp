@@ -39,18 +39,8 @@ void TBlowfish::StartSchedule(const unsigned char* key, size_t length) {
 }
 
 void TBlowfish::SetKey(const unsigned char* key, size_t length) {
-    StartSchedule(key, length);
-    uint32_t l = 0, r = 0;
-    for (size_t i = 0; i < 18; i += 2) {
-        Encrypt(l, r);
-        FP[i] = l;
-        FP[i + 1] = r;
-    }
-    for (size_t i = 0; i < 4 * 256; i += 2) {
-        Encrypt(l, r);
-        FS[i] = l;
-        FS[i + 1] = r;
-    }
+    TBlowfish* self = this;
+    SetKeysTogether<1>(&self, &key, length);
 }
 
 template <size_t N>

@@ -15,14 +15,14 @@ struct TReadText {
 };
 
 struct TReadAhead {
-    std::thread Worker;
     std::map<std::string, TReadText, std::less<>> Texts; // the worker's until joined
+    // A worker still running at exit is waited for, not killed mid-read; last,
+    // so it is joined before the texts it writes are destroyed.
+    std::jthread Worker;
 
     void Join() {
         if (Worker.joinable()) Worker.join();
     }
-    // A worker still running at exit is waited for, not killed mid-read.
-    ~TReadAhead() { Join(); }
 };
 
 TReadAhead& State() {
@@ -54,7 +54,7 @@ void ReadAll(const std::vector<TReadAheadText>& texts, std::map<std::string, TRe
 void StartReadAhead(std::vector<TReadAheadText> texts) {
     EndReadAhead();
     TReadAhead& state = State();
-    state.Worker = std::thread([texts = std::move(texts), &out = state.Texts] { ReadAll(texts, out); });
+    state.Worker = std::jthread([texts = std::move(texts), &out = state.Texts] { ReadAll(texts, out); });
 }
 
 bool TakeReadAhead(std::string_view name, std::string_view bytes, TStringList& lines) {

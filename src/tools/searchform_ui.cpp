@@ -229,19 +229,20 @@ void TfrmSearch::BuildScopeRow(QVBoxLayout* outer) {
     chkDocuments = box(QStringLiteral("Documents"));
     chkGlossary = box(QStringLiteral("Glossary"));
     chkQuran = box(QStringLiteral("Qur'an:"));
-    cbxVerses = new QComboBox(this);
-    cbxVerses->addItems({QStringLiteral("every verse"), QStringLiteral("quoted verses")});
-    cbxVerses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbxVerses->setFont(ProgramFont(8));
-    cbxVerses->setAccessibleName(QStringLiteral("Which verses"));
-    row->addWidget(cbxVerses);
+    auto choice = [this, row](const QStringList& items, const QString& name) {
+        auto* c = new QComboBox(this);
+        c->addItems(items);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setFont(ProgramFont(8));
+        c->setAccessibleName(name);
+        row->addWidget(c);
+        return c;
+    };
+    cbxVerses = choice({QStringLiteral("every verse"), QStringLiteral("quoted verses")},
+                       QStringLiteral("Which verses"));
     row->addStretch(1);
-    cbxOrder = new QComboBox(this);
-    cbxOrder->addItems({QStringLiteral("Best matches first"), QStringLiteral("Book order")});
-    cbxOrder->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbxOrder->setFont(ProgramFont(8));
-    cbxOrder->setAccessibleName(QStringLiteral("Order of the results"));
-    row->addWidget(cbxOrder);
+    cbxOrder = choice({QStringLiteral("Best matches first"), QStringLiteral("Book order")},
+                      QStringLiteral("Order of the results"));
     outer->addLayout(row);
 }
 

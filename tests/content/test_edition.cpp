@@ -16,6 +16,7 @@
 #include "storage/tree.h"
 #include "support/edition_fixture.h"
 #include "support/scoped.h"
+#include "support/shipped_modules.h"
 #include "util/fileutils.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +26,7 @@
 
 namespace {
 
-class EditionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetFailureShown();
-        oldHandlers_ =
-            SetVerificationHandlers({[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
-        AppfrmInit = &init_;
-    }
-    void TearDown() override {
-        AppfrmInit = nullptr;
-        SetVerificationHandlers(oldHandlers_);
-    }
-    TScopedProgramFolder folder_{HALVORA_PROGRAM_DIR};
-    TVerificationHandlers oldHandlers_;
-    int reports_ = 0;
-    TNoProgress init_;
-};
+class EditionTest : public TShippedModulesTest {};
 
 TStringList Source(const std::string& rel) {
     TStringList lines;

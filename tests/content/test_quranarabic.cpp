@@ -14,6 +14,7 @@
 #include "storage/verification.h"
 #include "support/edition_fixture.h"
 #include "support/scoped.h"
+#include "support/shipped_modules.h"
 #include "util/errors.h"
 #include "util/fileutils.h"
 
@@ -28,23 +29,7 @@
 namespace {
 
 // The shipped edition, with its failures counted.
-class ShippedArabicTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetFailureShown();
-        old_ =
-            SetVerificationHandlers({[this](const std::string&, const std::string&) { ++reports_; }, [] {}});
-        AppfrmInit = &init_;
-    }
-    void TearDown() override {
-        AppfrmInit = nullptr;
-        SetVerificationHandlers(old_);
-    }
-    TScopedProgramFolder folder_{HALVORA_PROGRAM_DIR};
-    TVerificationHandlers old_;
-    int reports_ = 0;
-    TNoProgress init_;
-};
+class ShippedArabicTest : public TShippedModulesTest {};
 
 TEST_F(ShippedArabicTest, ModuleHoldsThePackagesTextVerseByVerse) {
     std::ifstream in(HALVORA_QURAN_JSON, std::ios::binary);
